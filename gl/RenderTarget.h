@@ -1,0 +1,26 @@
+// A framebuffer with one texture as its only colour attachment.
+#pragma once
+
+#include <cstdint>
+
+#include "gl/Texture.h"
+
+namespace tolix {
+
+struct RenderTarget {
+    uint32_t framebuffer = 0;
+    Texture texture;
+
+    // True when the target is usable. A new or resized target is cleared to
+    // (0, 0, 0, 0) and left bound; an unchanged one is left untouched. An
+    // incomplete framebuffer is logged and released, and false returned.
+    bool ensure(int width, int height, uint32_t internalFormat, int32_t filter, int32_t wrap);
+    // Binds the framebuffer and sets the viewport to the whole target.
+    void bind() const;
+    void release();
+
+    int width() const { return texture.width; }
+    int height() const { return texture.height; }
+};
+
+}  // namespace tolix
