@@ -1,0 +1,71 @@
+// One FFGL plugin library loaded the way a host loads it: dlopen, the log
+// callback, initialise, plugin info, capabilities; then parameter queries and
+// raw plugMain calls. Unloading de-initialises and closes the library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ffgl/FFGL.h"
+
+namespace host {
+
+// Everything a host learns about one parameter from the plugin's queries.
+struct ParameterInfo {
+    uint32_t index = 0;
+    std::string name;  // FF_GET_PARAMETER_NAME, at most 16 bytes
+    uint32_t type = 0;
+    float defaultValue = 0.0f;  // text parameters: 0
+    std::string defaultText;    // text parameters only
+    float minimum = 0.0f;       // FF_GET_RANGE; 0 and 1 when the plugin does not answer
+    float maximum = 1.0f;
+    std::string group;        // FF_GET_PARAMETER_GROUP
+    std::string displayName;  // FF_GET_PARAMETER_DISPLAY_NAME
+    std::vector<std::string> elementNames;  // option parameters only
+    std::vector<float> elementValues;
+};
+
+class PluginLibrary {
+public:
+    PluginLibrary() = default;
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    // dlopen, SetLogCallback (when exported) with the process's LogCapture,
+    // FF_INITIALISE_V2, FF_GET_INFO, FF_GET_EXTENDED_INFO and the capability
+    // queries. False with the reason in `error` when any of it fails.
+    bool load(const std::string& path, std::string* error);
+    // FF_DEINITIALISE and dlclose. Safe to call twice.
+    void unload();
+    bool loaded() const { return plugMain_ != nullptr; }
+
+    FFMixed call(FFUInt32 code, FFMixed input, FFInstanceID instance = nullptr) const;
+    FFMixed callValue(FFUInt32 code, FFUInt32 value, FFInstanceID instance = nullptr) const;
+    FFMixed callPointer(FFUInt32 code, const void* pointer, FFInstanceID instance = nullptr) const;
+
+    const PluginInfoStruct& info() const { return info_; }
+    std::string uniqueId() const;  // the 4-byte id as text
+    std::string name() const;      // up to 16 bytes, as text
+    // Capability answers from load: 1 supported, 0 not; input counts for 10, 11.
+    FFUInt32 capability(FFUInt32 cap) const;
+
+    // Queries every parameter the way a host does: 4, then per parameter 5,
+    // 15, 6, 41, 50, 51, and for options 31, 35, 36.
+    std::vector<ParameterInfo> parameters() const;
+    // Index of the parameter with this name, -1 when there is none.
+    int findParameter(const std::string& name) const;
+
+    // The plugin's optional clock export; false when it has none.
+    bool setClock(FFClockCallback clock) const;
+
+private:
+    void* handle_ = nullptr;
+    FF_Main_FuncPtr plugMain_ = nullptr;
+    FF_SetClockCallback_FuncPtr setClock_ = nullptr;
+    PluginInfoStruct info_{};
+    FFUInt32 caps_[32] = {};
+};
+
+}  // namespace host
