@@ -12,6 +12,8 @@ namespace host {
 struct LogCapture {
     static void callback(const char* line);
     static std::vector<std::string> lines();
+    // The lines kept so far, removing them from the capture.
+    static std::vector<std::string> take();
     static void clear();
 };
 

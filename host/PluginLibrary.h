@@ -20,14 +20,14 @@ struct ParameterInfo {
     std::string defaultText;    // text parameters only
     float minimum = 0.0f;       // FF_GET_RANGE; 0 and 1 when the plugin does not answer
     float maximum = 1.0f;
-    std::string group;        // FF_GET_PARAMETER_GROUP
-    std::string displayName;  // FF_GET_PARAMETER_DISPLAY_NAME
+    std::string group;                      // FF_GET_PARAMETER_GROUP
+    std::string displayName;                // FF_GET_PARAMETER_DISPLAY_NAME
     std::vector<std::string> elementNames;  // option parameters only
     std::vector<float> elementValues;
 };
 
 class PluginLibrary {
-public:
+  public:
     PluginLibrary() = default;
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
@@ -46,6 +46,11 @@ public:
     FFMixed callPointer(FFUInt32 code, const void* pointer, FFInstanceID instance = nullptr) const;
 
     const PluginInfoStruct& info() const { return info_; }
+    // From FF_GET_EXTENDED_INFO; empty and 0 when the plugin answers null.
+    const std::string& description() const { return description_; }
+    const std::string& about() const { return about_; }
+    FFUInt32 pluginMajorVersion() const { return pluginMajor_; }
+    FFUInt32 pluginMinorVersion() const { return pluginMinor_; }
     std::string uniqueId() const;  // the 4-byte id as text
     std::string name() const;      // up to 16 bytes, as text
     // Capability answers from load: 1 supported, 0 not; input counts for 10, 11.
@@ -54,18 +59,28 @@ public:
     // Queries every parameter the way a host does: 4, then per parameter 5,
     // 15, 6, 41, 50, 51, and for options 31, 35, 36.
     std::vector<ParameterInfo> parameters() const;
+    // FF_GET_NUM_PARAMETERS alone; 0 when the plugin fails it.
+    uint32_t parameterCount() const;
     // Index of the parameter with this name, -1 when there is none.
     int findParameter(const std::string& name) const;
 
     // The plugin's optional clock export; false when it has none.
     bool setClock(FFClockCallback clock) const;
 
-private:
+    // Any other symbol the library exports (dlsym); null when absent.
+    void* symbol(const char* name) const;
+
+    // Bytes offered to the plugin for a group or display name (50, 51).
+    static constexpr FFUInt32 kNameBufferBytes = 256;
+
+  private:
     void* handle_ = nullptr;
     FF_Main_FuncPtr plugMain_ = nullptr;
     FF_SetClockCallback_FuncPtr setClock_ = nullptr;
     PluginInfoStruct info_{};
     FFUInt32 caps_[32] = {};
+    std::string description_, about_;
+    FFUInt32 pluginMajor_ = 0, pluginMinor_ = 0;
 };
 
 }  // namespace host
