@@ -3,13 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tolix {
 
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -27,10 +29,13 @@ public:
     uint32_t program() const { return program_; }
     const std::string& label() const { return label_; }
 
-private:
+  private:
     uint32_t program_ = 0;
     std::string label_;
-    std::unordered_map<std::string, int> uniformCache_;
+    // Keys view into uniformNames_, whose elements never move, so a lookup by
+    // a plain C string costs no allocation.
+    std::unordered_map<std::string_view, int> uniformCache_;
+    std::deque<std::string> uniformNames_;
 };
 
 // Binds `texture` to unit `unit`, points the sampler uniform at that unit when

@@ -3,6 +3,7 @@
 // buffer; the capacity grows by half at a time and never shrinks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,191 @@
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "gl/GLSLPrelude.h"
+#include "gl/GLState.h"
+#include "gl/ShaderProgram.h"
+#include "tests/gl/LogLines.h"
+#include "tests/support/GLTestContext.h"
+
+namespace {
+
+using testsupport::LogLines;
+
+const char* const kVertex = R"(#version 410 core
+void main() { gl_Position = vec4(float(gl_VertexID == 1) * 4.0 - 1.0, float(gl_VertexID == 2) * 4.0 - 1.0, 0.0, 1.0); }
+)";
+
+const char* const kFragment = R"(#version 410 core
+uniform vec4 uColor;
+uniform float uUnused;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+const char* const kBrokenVertex = "#version 410 core\nvoid main() { gl_Position = nope; }\n";
+const char* const kBrokenFragment = "#version 410 core\nout vec4 c;\nvoid main() { c = ; }\n";
+
+// Counts how often the program asks GL for a uniform location, by standing in
+// for GLEW's entry point.
+int uniformQueries = 0;
+PFNGLGETUNIFORMLOCATIONPROC realGetUniformLocation = nullptr;
+GLint GLAPIENTRY countingGetUniformLocation(GLuint program, const GLchar* name) {
+    ++uniformQueries;
+    return realGetUniformLocation(program, name);
+}
+
+class ShaderProgramGLTest : public testsupport::GLTest {};
+
+TEST_F(ShaderProgramGLTest, BrokenFragmentStageLogsOneLineWithLabelAndStage) {
+    LogLines log;
+    tolix::ShaderProgram program;
+    EXPECT_FALSE(program.build(kVertex, kBrokenFragment, "test-broken"));
+    EXPECT_EQ(program.program(), 0u);
+    EXPECT_EQ(program.uniformLocation("uColor"), -1);
+    ASSERT_EQ(log.get().size(), 1u);
+    EXPECT_EQ(log.get()[0].rfind("TOLIX shader 'test-broken' (fs) compile failed: ", 0), 0u)
+        << log.get()[0];
+}
+
+TEST_F(ShaderProgramGLTest, BothStagesBrokenLogsVertexFirst) {
+    LogLines log;
+    tolix::ShaderProgram program;
+    EXPECT_FALSE(program.build(kBrokenVertex, kBrokenFragment, "both"));
+    ASSERT_EQ(log.get().size(), 2u);
+    EXPECT_NE(log.get()[0].find("'both' (vs)"), std::string::npos) << log.get()[0];
+    EXPECT_NE(log.get()[1].find("'both' (fs)"), std::string::npos) << log.get()[1];
+}
+
+TEST_F(ShaderProgramGLTest, LinkFailureIsLoggedWithLabel) {
+    LogLines log;
+    tolix::ShaderProgram program;
+    // Compiles, but a stage without main() cannot link.
+    const char* fragment = "#version 410 core\nout vec4 c;\nvoid shade() { c = vec4(1.0); }\n";
+    EXPECT_FALSE(program.build(kVertex, fragment, "unlinked"));
+    EXPECT_EQ(program.program(), 0u);
+    ASSERT_EQ(log.get().size(), 1u);
+    EXPECT_EQ(log.get()[0].rfind("TOLIX program 'unlinked' link failed: ", 0), 0u) << log.get()[0];
+}
+
+TEST_F(ShaderProgramGLTest, UniformLocationsAreAskedOncePerNameAndBuild) {
+    tolix::ShaderProgram program;
+    ASSERT_TRUE(program.build(kVertex, kFragment, "cache"));
+    realGetUniformLocation = glGetUniformLocation;
+    glGetUniformLocation = countingGetUniformLocation;
+    uniformQueries = 0;
+    const int color = program.uniformLocation("uColor");
+    const int unused = program.uniformLocation("uUnused");  // optimised away by the compiler
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(program.uniformLocation("uColor"), color);
+        EXPECT_EQ(program.uniformLocation(std::string("uUnused").c_str()), -1);
+    }
+    EXPECT_GE(color, 0);
+    EXPECT_EQ(unused, -1);
+    EXPECT_EQ(uniformQueries, 2);
+
+    // A rebuild forgets every cached location.
+    ASSERT_TRUE(program.build(kVertex, kFragment, "cache"));
+    program.uniformLocation("uColor");
+    program.uniformLocation("uUnused");
+    EXPECT_EQ(uniformQueries, 4);
+    glGetUniformLocation = realGetUniformLocation;
+}
+
+TEST_F(ShaderProgramGLTest, ReleaseIsRepeatableAndEmptiesTheProgram) {
+    tolix::ShaderProgram program;
+    program.release();  // unbuilt: nothing to do
+    ASSERT_TRUE(program.build(kVertex, kFragment, "twice"));
+    const GLuint name = program.program();
+    program.release();
+    program.release();
+    EXPECT_EQ(program.program(), 0u);
+    EXPECT_EQ(glIsProgram(name), GL_FALSE);
+    EXPECT_EQ(program.uniformLocation("uColor"), -1);
+}
+
+TEST_F(ShaderProgramGLTest, PreludeCompilesAndItsFunctionsAnswerAsWritten) {
+    // Draws hash12, vnoise and sdSeg at known points into a float target and
+    // compares with the same arithmetic done here.
+    std::string fragment = std::string(tolix::kGLSLVersion) + tolix::kGLSLPrelude + R"(
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(hash12(vec2(3.0, 7.0)), vnoise(vec2(2.5, 4.25)),
+                     sdSeg(vec2(1.0, 2.0), vec2(0.0, 0.0), vec2(4.0, 0.0)),
+                     sdSeg(vec2(-3.0, 4.0), vec2(0.0, 0.0), vec2(0.0, 0.0)));
+}
+)";
+    tolix::ShaderProgram program;
+    ASSERT_TRUE(program.build(kVertex, fragment.c_str(), "prelude"));
+    GLuint texture = 0, framebuffer = 0, vertexArray = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glViewport(0, 0, 1, 1);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glUseProgram(program.program());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    float pixel[4] = {};
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, pixel);
+
+    auto fract = [](double v) { return v - std::floor(v); };
+    auto hash12 = [&](double x, double y) {
+        double p3[3] = {fract(x * 0.1031), fract(y * 0.1031), fract(x * 0.1031)};
+        const double d =
+            p3[0] * (p3[1] + 33.33) + p3[1] * (p3[2] + 33.33) + p3[2] * (p3[0] + 33.33);
+        for (double& c : p3)
+            c += d;
+        return fract((p3[0] + p3[1]) * p3[2]);
+    };
+    const double ux = 0.5 * 0.5 * (3.0 - 2.0 * 0.5), uy = 0.25 * 0.25 * (3.0 - 2.0 * 0.25);
+    const double a = hash12(2, 4), b = hash12(3, 4), c = hash12(2, 5), d = hash12(3, 5);
+    const double noise = (a + (b - a) * ux) * (1 - uy) + (c + (d - c) * ux) * uy;
+    EXPECT_NEAR(pixel[0], hash12(3, 7), 1e-3);
+    EXPECT_NEAR(pixel[1], noise, 1e-3);
+    EXPECT_NEAR(pixel[2], 2.0, 1e-5);
+    EXPECT_NEAR(pixel[3], 5.0, 1e-5);  // a zero-length segment is its end point
+
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    tolix::restoreHostState(0, {0, 0, 1, 1});
+}
+
+TEST_F(ShaderProgramGLTest, BindSamplerSetsTheUnitAndLeavesUnitZeroActive) {
+    const char* fragment =
+        "#version 410 core\nuniform sampler2D uTex;\nout vec4 c;\nvoid main() { c = texture(uTex, "
+        "vec2(0.5)); }\n";
+    tolix::ShaderProgram program;
+    ASSERT_TRUE(program.build(kVertex, fragment, "sampler"));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glUseProgram(program.program());
+    tolix::bindSampler(program, "uTex", 2, texture);
+    GLint active = 0, bound = 0, unit = -1;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE2);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture);
+    glGetUniformiv(program.program(), program.uniformLocation("uTex"), &unit);
+    EXPECT_EQ(unit, 2);
+
+    // Without a program the texture is still bound to its unit.
+    tolix::ShaderProgram none;
+    tolix::bindSampler(none, "uTex", 3, texture);
+    glActiveTexture(GL_TEXTURE3);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<GLuint>(bound), texture);
+    tolix::restoreHostState(0, {0, 0, 1, 1});
+    glDeleteTextures(1, &texture);
+}
+
+}  // namespace
