@@ -1,0 +1,99 @@
+#include "effect/CompositeProgram.h"
+
+#include <GL/glew.h>
+
+#include <string>
+
+#include "gl/FullscreenTriangle.h"
+#include "gl/GLSLPrelude.h"
+#include "gl/ShaderProgram.h"
+
+namespace tolix {
+
+const char* const kCompositeFragmentBody = R"GLSL(
+uniform sampler2D uIn;
+uniform sampler2D uFire;
+uniform vec2 uMaxUV;
+uniform int uMode;
+uniform float uGlow;
+uniform float uHaze;
+uniform float uTime;
+uniform vec2 uTexel;
+uniform int uHasFire;
+
+in vec2 vUV;
+out vec4 fragColor;
+
+void main() {
+    vec4 f = vec4(0.0);
+    vec3 g = vec3(0.0);
+    if (uHasFire == 1) {
+        f = texture(uFire, vUV);
+        if (uGlow > 0.0 || uHaze > 0.0) {
+            vec2 dx = vec2(4.0 * uTexel.x, 0.0);
+            vec2 dy = vec2(0.0, 4.0 * uTexel.y);
+            g = (texture(uFire, vUV + dx).rgb + texture(uFire, vUV - dx).rgb +
+                 texture(uFire, vUV + dy).rgb + texture(uFire, vUV - dy).rgb) * 0.25;
+            f.rgb += g * 0.45 * uGlow;
+        }
+    }
+
+    vec2 uv = vUV;
+    if (uMode == 0 && uHaze > 0.0) {
+        // Heat from the blurred fire decides how far the picture shimmers.
+        float h = clamp(dot(g, vec3(0.5, 0.35, 0.15)) * 1.5, 0.0, 1.0);
+        vec2 q = (vUV / uTexel) * 0.035 + vec2(0.0, uTime * 2.2);
+        vec2 w = vec2(vnoise(q) - 0.5, vnoise(q + vec2(17.3, 5.1)) - 0.5);
+        uv += w * uTexel * 14.0 * uHaze * h;
+    }
+
+    vec4 base = vec4(0.0);
+    if (uMode == 0) {
+        base = texture(uIn, uv * uMaxUV);
+    } else if (uMode == 2) {
+        base = vec4(0.0, 0.0, 0.0, 1.0);
+    }
+
+    // Premultiplied over; light without coverage (sparks) still shows, its
+    // coverage taken from the brightest channel.
+    vec3 rgb = base.rgb * (1.0 - f.a) + f.rgb;
+    float a = max(base.a, clamp(f.a + max(f.r, max(f.g, f.b)), 0.0, 1.0));
+    fragColor = vec4(min(rgb, vec3(a)), a);
+}
+)GLSL";
+
+bool buildCompositeProgram(ShaderProgram& program) {
+    const std::string fragment = std::string(kGLSLVersion) + kGLSLPrelude + kCompositeFragmentBody;
+    return program.build(kFullscreenVertexShader, fragment.c_str(), "pyrovane-comp");
+}
+
+int compositeMode(bool hasInput, int outputOption) {
+    if (!hasInput && outputOption == kOverInput)
+        return kFireOnly;
+    return outputOption;
+}
+
+void setCompositeUniforms(ShaderProgram& program, const CompositeUniforms& uniforms) {
+    glUseProgram(program.program());
+    bindSampler(program, "uIn", 0, uniforms.inputTexture);
+    bindSampler(program, "uFire", 1, uniforms.fireTexture);
+    int location = program.uniformLocation("uMaxUV");
+    if (location >= 0)
+        glUniform2f(location, uniforms.maxU, uniforms.maxV);
+    if ((location = program.uniformLocation("uMode")) >= 0)
+        glUniform1i(location, uniforms.mode);
+    if ((location = program.uniformLocation("uGlow")) >= 0)
+        glUniform1f(location, uniforms.glow);
+    if ((location = program.uniformLocation("uHaze")) >= 0)
+        glUniform1f(location, uniforms.haze);
+    if ((location = program.uniformLocation("uTime")) >= 0)
+        glUniform1f(location, uniforms.time);
+    if ((location = program.uniformLocation("uTexel")) >= 0) {
+        glUniform2f(location, uniforms.texelX, uniforms.texelY);
+    }
+    if ((location = program.uniformLocation("uHasFire")) >= 0) {
+        glUniform1i(location, uniforms.hasFire ? 1 : 0);
+    }
+}
+
+}  // namespace tolix
