@@ -1,0 +1,76 @@
+// The parts of the path and file utilities that are the same on every
+// platform: built on openFile, or pure byte work.
+#include <algorithm>
+
+#include "setup/PathUtils.h"
+
+namespace tolix {
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+}  // namespace
+
+bool readFile(const std::string& path, std::string& out, uint64_t limit) {
+    out.clear();
+    std::FILE* file = openFile(path, "rb");
+    if (!file)
+        return false;
+    char chunk[65536];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        // A read error ends the file like its end does: what was read is kept.
+        if (got == 0)
+            break;
+        if (static_cast<uint64_t>(out.size()) + got > limit) {
+            std::fclose(file);
+            return false;
+        }
+        out.append(chunk, got);
+    }
+    std::fclose(file);
+    return true;
+}
+
+std::string joinPath(std::string_view a, std::string_view b) {
+    std::string joined(a);
+    if (a.empty()) {
+        joined.assign(b);
+        return joined;
+    }
+    if (a.back() != '/' && a.back() != '\\')
+        joined.push_back(kSeparator);
+    joined.append(b);
+    return joined;
+}
+
+std::string toLowerAscii(std::string_view bytes) {
+    std::string lowered(bytes);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    }
+    return lowered;
+}
+
+bool keepListedName(std::string_view name, std::string_view extension) {
+    if (name.empty() || name.front() == '.')
+        return false;
+    if (extension.empty())
+        return true;
+    if (name.size() < extension.size())
+        return false;
+    return toLowerAscii(name.substr(name.size() - extension.size())) == toLowerAscii(extension);
+}
+
+void sortNames(std::vector<std::string>& names) {
+    // std::string compares as unsigned bytes, so UTF-8 names sort by their bytes.
+    std::sort(names.begin(), names.end());
+}
+
+}  // namespace tolix

@@ -1,0 +1,107 @@
+// The path and file utilities on Linux and macOS, where paths are already the
+// UTF-8 bytes the rest of the system keeps, so no conversion happens here. The
+// results follow the Windows layer wherever they make sense: folders are not
+// files, the Documents folder sits in the profile (home) folder.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "setup/PathUtils.h"
+
+namespace tolix {
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    std::FILE* file = std::fopen(path.c_str(), mode);
+    if (!file)
+        return nullptr;
+    // fopen opens a folder for reading here, where Windows refuses it; refuse it
+    // too so both layers read only files.
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+bool statFile(const std::string& path, int64_t& modified, int64_t& size) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    modified = static_cast<int64_t>(info.st_mtime);
+    size = static_cast<int64_t>(info.st_size);
+    return true;
+}
+
+std::string profileFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    // Without HOME (daemons, stripped environments) the password database
+    // still knows the user's home.
+    long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (bufferSize <= 0)
+        bufferSize = 16384;
+    std::vector<char> buffer(static_cast<size_t>(bufferSize));
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir) {
+        return {};
+    }
+    return found->pw_dir;
+}
+
+std::string documentsFolder() {
+    return joinPath(profileFolder(), "Documents");
+}
+
+std::vector<std::string> listFiles(const std::string& folder, std::string_view extension) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* entry = readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (!keepListedName(name, extension))
+            continue;
+        bool isFolder = false;
+#ifdef DT_DIR
+        if (entry->d_type == DT_DIR)
+            continue;
+        const bool typeKnown = entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK;
+#else
+        const bool typeKnown = false;
+#endif
+        if (!typeKnown) {
+            // Links count as what they point to, as on Windows; an entry that
+            // cannot be looked at stays a plain name.
+            struct stat info;
+            isFolder = stat(joinPath(folder, name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (!isFolder)
+            names.emplace_back(name);
+    }
+    closedir(dir);
+    sortNames(names);
+    return names;
+}
+
+void pinModule() {
+    static std::atomic<bool> pinned{false};
+    if (pinned.exchange(true))
+        return;
+    Dl_info info;
+    if (dladdr(reinterpret_cast<const void*>(&pinModule), &info) == 0 || !info.dli_fname)
+        return;
+    // A second reference that can never be dropped: NODELETE keeps the code
+    // mapped after the host's dlclose, NOLOAD only finds the library already there.
+    dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace tolix

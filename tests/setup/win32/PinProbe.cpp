@@ -1,0 +1,6 @@
+// A small library for the pinning test: exports one call into pinModule.
+#include "setup/PathUtils.h"
+
+extern "C" __declspec(dllexport) void pinProbe() {
+    tolix::pinModule();
+}
