@@ -1,38 +1,55 @@
 #include "host/EglContext.h"
 
-#include <GL/glew.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/glew.h>
 
 namespace host {
 
-EglContext::~EglContext() { destroy(); }
+EglContext::~EglContext() {
+    destroy();
+}
 
 bool EglContext::create(std::string* error) {
     auto fail = [&](const char* why) {
-        if (error) *error = why;
+        if (error)
+            *error = why;
         destroy();
         return false;
     };
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) return fail("eglGetPlatformDisplayEXT is missing");
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display");
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay)
+        return fail("eglGetPlatformDisplayEXT is missing");
+    EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY)
+        return fail("no surfaceless EGL display");
     display_ = display;
     EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize failed");
-    if (!eglBindAPI(EGL_OPENGL_API)) return fail("eglBindAPI(EGL_OPENGL_API) failed");
+    if (!eglInitialize(display, &major, &minor))
+        return fail("eglInitialize failed");
+    if (!eglBindAPI(EGL_OPENGL_API))
+        return fail("eglBindAPI(EGL_OPENGL_API) failed");
 
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_BIT,   EGL_RED_SIZE,    8,
-                                    EGL_GREEN_SIZE,   8,               EGL_BLUE_SIZE,
-                                    8,                EGL_ALPHA_SIZE,  8,
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
                                     EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     // Surfaceless contexts need no config; take one if there is one, else none.
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) config = nullptr;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1)
+        config = nullptr;
 
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
                                      4,
@@ -42,21 +59,25 @@ bool EglContext::create(std::string* error) {
                                      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                      EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (context == EGL_NO_CONTEXT) return fail("eglCreateContext (4.1 core) failed");
+    if (context == EGL_NO_CONTEXT)
+        return fail("eglCreateContext (4.1 core) failed");
     context_ = context;
-    if (!makeCurrent()) return fail("eglMakeCurrent failed");
+    if (!makeCurrent())
+        return fail("eglMakeCurrent failed");
 
     // GLEW answers an error here (it looks for a GLX display) but loads every
     // core entry point all the same; what matters is that they are there.
     glewExperimental = GL_TRUE;
     glewInit();
     glGetError();
-    if (!glCreateShader) return fail("GL entry points could not be loaded");
+    if (!glCreateShader)
+        return fail("GL entry points could not be loaded");
     return true;
 }
 
 bool EglContext::makeCurrent() {
-    if (!display_ || !context_) return false;
+    if (!display_ || !context_)
+        return false;
     return eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
                           static_cast<EGLContext>(context_)) == EGL_TRUE;
 }
@@ -65,7 +86,8 @@ void EglContext::destroy() {
     if (display_) {
         EGLDisplay display = static_cast<EGLDisplay>(display_);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context_) eglDestroyContext(display, static_cast<EGLContext>(context_));
+        if (context_)
+            eglDestroyContext(display, static_cast<EGLContext>(context_));
         eglTerminate(display);
     }
     context_ = nullptr;

@@ -8,7 +8,7 @@
 namespace host {
 
 class EglContext {
-public:
+  public:
     EglContext() = default;
     ~EglContext();
     EglContext(const EglContext&) = delete;
@@ -21,7 +21,7 @@ public:
     void destroy();
     bool valid() const { return context_ != nullptr; }
 
-private:
+  private:
     void* display_ = nullptr;  // EGLDisplay
     void* context_ = nullptr;  // EGLContext
 };

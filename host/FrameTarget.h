@@ -11,7 +11,7 @@
 namespace host {
 
 class FrameTarget {
-public:
+  public:
     FrameTarget() = default;
     ~FrameTarget();
     FrameTarget(const FrameTarget&) = delete;
@@ -27,12 +27,12 @@ public:
     uint32_t width() const { return width_; }
     uint32_t height() const { return height_; }
 
-private:
+  private:
     uint32_t framebuffer_ = 0, texture_ = 0, width_ = 0, height_ = 0;
 };
 
 class InputPicture {
-public:
+  public:
     InputPicture() = default;
     ~InputPicture();
     InputPicture(const InputPicture&) = delete;
@@ -47,7 +47,7 @@ public:
     // The record a host passes in the frame: sizes and the GL name.
     const FFGLTextureStruct& record() const { return record_; }
 
-private:
+  private:
     FFGLTextureStruct record_{};
 };
 

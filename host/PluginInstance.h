@@ -12,7 +12,7 @@ namespace host {
 class PluginLibrary;
 
 class PluginInstance {
-public:
+  public:
     explicit PluginInstance(const PluginLibrary& library) : library_(library) {}
     ~PluginInstance();  // de-instantiates when still alive
     PluginInstance(const PluginInstance&) = delete;
@@ -40,7 +40,7 @@ public:
     // clears it first, as hosts do (see FrameTarget). Returns the raw result.
     FFUInt32 processFrame(uint32_t hostFramebuffer, const FFGLTextureStruct* input);
 
-private:
+  private:
     const PluginLibrary& library_;
     FFInstanceID id_ = nullptr;
 };
