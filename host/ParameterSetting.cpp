@@ -106,7 +106,16 @@ bool resolveValue(const ParameterInfo& param, const std::string& valueText,
         }
         return fail(error, why);
     }
-    if (result.value < param.minimum || result.value > param.maximum) {
+    if (param.type == FF_TYPE_OPTION) {
+        // Options report 0 .. 1 whatever their count; the element values are what counts.
+        bool listed = false;
+        for (float element : param.elementValues)
+            listed = listed || element == result.value;
+        if (!listed) {
+            result.warning = "\"" + param.name + "\" = " + formatNumber(result.value) +
+                             " is none of its option values; give one of " + optionList(param);
+        }
+    } else if (result.value < param.minimum || result.value > param.maximum) {
         result.warning = "\"" + param.name + "\" = " + formatNumber(result.value) +
                          " lies outside its range " + formatNumber(param.minimum) + " .. " +
                          formatNumber(param.maximum);

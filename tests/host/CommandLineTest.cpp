@@ -35,7 +35,6 @@ std::vector<host::ParameterInfo> sampleParameters() {
     params[2].type = FF_TYPE_BOOLEAN;
     params[3].name = "Output";
     params[3].type = FF_TYPE_OPTION;
-    params[3].maximum = 2.0f;
     params[3].elementNames = {"Over Input", "Fire Only", "Over Black"};
     params[3].elementValues = {0.0f, 1.0f, 2.0f};
     params[4].name = "Only Slices";
@@ -58,7 +57,8 @@ TEST(ParameterSettingTest, ValuesByNumberOptionTextWordAndText) {
         {"Scale=-1.5e1", 1, false, -15.0f, "", true},
         {"Output=Fire Only", 3, false, 1.0f, "", false},
         {"Output=Over Black", 3, false, 2.0f, "", false},
-        {"Output=1", 3, false, 1.0f, "", false},
+        {"Output=2", 3, false, 2.0f, "", false},
+        {"Output=3", 3, false, 3.0f, "", true},
         {"Hold Fire=on", 2, false, 1.0f, "", false},
         {"Hold Fire=false", 2, false, 0.0f, "", false},
         {"< >=1", 0, false, 1.0f, "", false},
