@@ -1,0 +1,43 @@
+// Jet placement: where each started jet stands on its region, which way it
+// points, how long its flame is, whether it burns this frame; then its nozzle
+// for the solver and, for "Sparks", its spark records. Runs every frame after
+// the atlas refresh.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "fire/Splat.h"
+#include "jets/Jet.h"
+#include "jets/JetGeometry.h"
+#include "jets/JetLayout.h"
+#include "jets/JetParameters.h"
+#include "jets/JetRegion.h"
+
+namespace tolix {
+
+// "Emit From" option positions.
+enum EmitFrom : int32_t {
+    kEmitBottomEdge = 0,
+    kEmitCenter = 1,
+    kEmitTopEdge = 2,
+    kEmitLeftEdge = 3,
+    kEmitRightEdge = 4,
+};
+
+// Where jet number index of its region stands and points.
+JetGeometry jetGeometry(const JetRegion& region, int32_t index, const JetParameters& params);
+
+// Whether a started jet of this age burns: held, or still inside "Duration"
+// scaled by "Speed" ("Fireball" burns at most 0.22 s unless held).
+bool jetBurns(const Jet& jet, double age, const JetParameters& params);
+
+// Appends one Splat per burning jet whose region has a domain
+// (regionDomain[region] >= 0) and 70 spark records per started "Sparks" jet,
+// at effect time now. Jets that have not started or whose region is gone
+// yield nothing. Neither list is emptied first.
+void placeJets(const std::vector<Jet>& jets, const JetLayout& layout,
+               const std::vector<int32_t>& regionDomain, const JetParameters& params, double now,
+               std::vector<Splat>& splats, std::vector<float>& sparkFloats);
+
+}  // namespace tolix

@@ -1,0 +1,132 @@
+// A steady frame of the jet stages allocates nothing: the jet list, the
+// nozzle list, the spark floats and the sequencer's scratch lists keep their
+// storage from frame to frame. Every allocation of this test program is
+// counted through a replaced global operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "fire/FlameType.h"
+#include "jets/JetLayout.h"
+#include "jets/JetPlacement.h"
+#include "jets/JetSequencer.h"
+#include "tests/jets/JetFixtures.h"
+
+namespace {
+std::atomic<size_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return ::operator new(size, std::nothrow);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using tolix::JetParameters;
+
+// The effect's jet state and per-frame lists, driven in frame order.
+struct JetFrames {
+    tolix::JetLayout layout;
+    tolix::SequencerState state;
+    std::vector<tolix::Jet> jets;
+    std::vector<int32_t> domains;
+    std::vector<tolix::Splat> splats;
+    std::vector<float> sparks;
+    double now = 0.0;
+    double beat = 0.0;
+
+    void frame(const JetParameters& p, const tolix::TriggerPresses& presses) {
+        tolix::refreshJetLayout(layout, jets, p, 1920, 1080, nullptr);
+        if (domains.size() != layout.regions.size()) {
+            domains.resize(layout.regions.size());
+            for (size_t i = 0; i < domains.size(); ++i) {
+                domains[i] = static_cast<int32_t>(i);
+            }
+        }
+        tolix::tickSequencer(presses, now, beat, layout, p, state, jets);
+        splats.clear();
+        sparks.clear();
+        tolix::placeJets(jets, layout, domains, p, now, splats, sparks);
+        now += 1.0 / 60.0;
+        beat += 0.25;
+    }
+};
+
+JetParameters eightByEight() {
+    JetParameters p = jettest::hostDefaults();
+    p.layout = tolix::kLayoutGrid;
+    p.columns = 8;
+    p.rows = 8;
+    return p;
+}
+
+TEST(JetAllocationTest, SteadyFramesAllocateNothing) {
+    struct Case {
+        const char* what;
+        int32_t type;
+        int32_t autoFire;
+    };
+    const Case cases[] = {
+        {"100 held jets", tolix::kFlameNatural, 0},
+        {"100 held sparks jets", tolix::kFlameSparks, 0},
+        {"held jets under auto fire", tolix::kFlameNatural, 5},
+    };
+    for (const Case& c : cases) {
+        JetParameters p = eightByEight();
+        p.onlySlices = "1-50, a text longer than the small-string buffer";
+        p.jetsPerSlice = 2;
+        p.holdFire = true;
+        p.type = c.type;
+        p.autoFire = c.autoFire;
+        p.autoPattern = tolix::kPatternCycleAll;
+        p.duration = 6.0f;
+        p.speed = 0.1f;
+
+        JetFrames frames;
+        tolix::TriggerPresses presses{};
+        presses[tolix::kPatternBurst] = true;
+        frames.frame(p, presses);
+        for (int i = 0; i < 600; ++i) {  // long enough for the list to trim itself
+            frames.frame(p, {});
+        }
+        ASSERT_GE(frames.jets.size(), 100u);
+        ASSERT_GE(frames.splats.size(), 100u);
+
+        const size_t before = allocations.load();
+        for (int i = 0; i < 300; ++i) {
+            frames.frame(p, {});
+        }
+        const size_t after = allocations.load();
+        EXPECT_EQ(after - before, 0u) << c.what << ": " << frames.jets.size() << " jets";
+    }
+}
+
+}  // namespace
