@@ -3,6 +3,9 @@
 #include "jets/OnlySlices.h"
 
 #include <algorithm>
+#include <string>
+
+#include "setup/PathUtils.h"
 
 namespace tolix {
 
@@ -16,29 +19,15 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
 class Scanner {
   public:
     explicit Scanner(std::string_view text) : text_(text) {}
 
     bool done() const { return pos_ >= text_.size(); }
-    char peek() const { return done() ? '\0' : lowerAscii(text_[pos_]); }
+    char peek() const { return done() ? '\0' : text_[pos_]; }
     void skip(size_t n) { pos_ = std::min(pos_ + n, text_.size()); }
 
-    bool startsWith(std::string_view word) const {
-        if (text_.size() - pos_ < word.size()) {
-            return false;
-        }
-        for (size_t i = 0; i < word.size(); ++i) {
-            if (lowerAscii(text_[pos_ + i]) != word[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
+    bool startsWith(std::string_view word) const { return text_.substr(pos_, word.size()) == word; }
 
     void skipSpaces() {
         while (!done() && text_[pos_] == ' ') {
@@ -87,7 +76,8 @@ void selectOnlySlices(std::string_view text, size_t regionCount, std::vector<uin
     const auto count = static_cast<int64_t>(regionCount);
     bool recognised = false;
 
-    Scanner scan(trimmed(text));
+    const std::string lowered = toLowerAscii(trimmed(text));
+    Scanner scan(lowered);
     while (!scan.done()) {
         const char c = scan.peek();
         if (c == ' ' || c == '+' || c == ',' || c == ';') {
