@@ -1,5 +1,6 @@
 #include "effect/SolverClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolix {
@@ -14,6 +15,11 @@ int SolverClock::stepsFor(float frameDelta, float speed) {
     }
     accumulator -= steps / 60.0;
     return steps > 0.0 ? static_cast<int>(steps) : 0;
+}
+
+bool SolverClock::withinIdleWindow(double effectTime, double lastBurnTime, float speed) {
+    const double window = 8.0 / std::max(static_cast<double>(speed), 0.1);
+    return effectTime - lastBurnTime < window;
 }
 
 float SolverClock::shaderTime() const {

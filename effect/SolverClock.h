@@ -17,6 +17,9 @@ struct SolverClock {
     int stepsFor(float frameDelta, float speed);
     // Advances the simulation clock by one step.
     void advanceStep() { simulationClock += kStep; }
+    // The solver keeps running while something burned within the idle window:
+    // 8 s at "Speed" 1, longer when slower (at most 80 s).
+    static bool withinIdleWindow(double effectTime, double lastBurnTime, float speed);
     // The time value the GPU passes see: the clock wrapped at 1000 s so float keeps its precision.
     float shaderTime() const;
 };

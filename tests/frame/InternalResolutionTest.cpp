@@ -63,6 +63,25 @@ TEST(SolverClockTest, ExtremeSpeedsStayBounded) {
         EXPECT_EQ(clock.stepsFor(0.25f, -1e30f), 0);
 }
 
+TEST(SolverClockTest, IdleWindowScalesWithSpeed) {
+    struct Case {
+        float speed;
+        double sinceBurn;
+        bool awake;
+    };
+    const Case cases[] = {
+        {1.0f, 7.9, true},  {1.0f, 8.0, false}, {2.0f, 3.9, true},   {2.0f, 4.1, false},
+        {0.1f, 79.0, true}, {0.0f, 79.0, true}, {0.0f, 80.5, false}, {-3.0f, 79.0, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tolix::SolverClock::withinIdleWindow(100.0 + c.sinceBurn, 100.0, c.speed),
+                  c.awake)
+            << "speed " << c.speed << ", " << c.sinceBurn << " s after the last burn";
+    }
+    // Nothing has burned yet.
+    EXPECT_FALSE(tolix::SolverClock::withinIdleWindow(0.0, -1e9, 1.0f));
+}
+
 TEST(SolverClockTest, ShaderTimeWrapsAtAThousandSeconds) {
     tolix::SolverClock clock;
     clock.simulationClock = 1234.5;
