@@ -1,0 +1,30 @@
+// The library's only exports: plugMain, SetLogCallback and SetClockCallback,
+// with C linkage. Compiled into every plugin library directly (not pulled from
+// an archive), so the linker always keeps them.
+#include "ffgl/FFGL.h"
+#include "ffgl/PluginMain.h"
+#include "plugin/HostLog.h"
+#include "plugin/MonotonicClock.h"
+
+#if defined(_WIN32)
+#define PYROVANE_EXPORT __declspec(dllexport)
+#else
+#define PYROVANE_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+PYROVANE_EXPORT FFMixed plugMain(FFUInt32 functionCode, FFMixed input, FFInstanceID instance) {
+    return ffgl::dispatchPluginCall(functionCode, input, instance);
+}
+
+PYROVANE_EXPORT void SetLogCallback(FFLogCallback callback) {
+    tolix::setHostLogCallback(callback);
+}
+
+// Null hands the clock back to the steady clock.
+PYROVANE_EXPORT void SetClockCallback(FFClockCallback clock) {
+    tolix::setClockSource(clock);
+}
+
+}  // extern "C"
