@@ -1,12 +1,76 @@
+// pyrovane-setup parse FILE [--json]: what the plugin's parser makes of one
+// Advanced Output file, exactly as the watcher would publish it.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "setup/PathUtils.h"
+#include "setup/SetupParser.h"
 #include "setup/tool/SetupCommands.h"
+#include "setup/tool/SetupPrinting.h"
 
 namespace setuptool {
 
-int runParse(int, char**) {
-    std::fputs("parse: not built yet\n", stderr);
-    return 1;
+namespace {
+
+// The watcher skips files above this size; the tool still parses them, and says so.
+constexpr uint64_t kWatcherLimit = 64ull * 1024 * 1024;
+constexpr uint64_t kToolLimit = 1024ull * 1024 * 1024;
+
+// The file name without folders and without its extension, as the watcher names setups.
+std::string setupName(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = file.rfind('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+}  // namespace
+
+int runParse(int argc, char** argv) {
+    const char* path = nullptr;
+    bool json = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0) {
+            json = true;
+        } else if (path == nullptr && argv[i][0] != '-') {
+            path = argv[i];
+        } else {
+            std::fprintf(stderr, "parse: unexpected argument '%s'\n", argv[i]);
+            return 2;
+        }
+    }
+    if (path == nullptr) {
+        std::fputs("usage: pyrovane-setup parse FILE [--json]\n", stderr);
+        return 2;
+    }
+
+    std::string bytes;
+    if (!tolix::readFile(path, bytes, kToolLimit)) {
+        std::fprintf(stderr, "parse: cannot read '%s'\n", path);
+        return 1;
+    }
+    auto setup = tolix::parseSetup(bytes, setupName(path));
+    setup->path = path;
+    int64_t modified = 0;
+    int64_t size = 0;
+    if (tolix::statFile(path, modified, size))
+        setup->modified = modified;
+
+    if (json) {
+        std::fputs(setupJson(*setup).c_str(), stdout);
+        std::fputc('\n', stdout);
+    } else {
+        std::fputs(setupText(*setup).c_str(), stdout);
+        if (bytes.empty()) {
+            std::fputs("  note: the file is empty; the plugin skips it\n", stdout);
+        } else if (bytes.size() > kWatcherLimit) {
+            std::fputs("  note: the file is larger than 64 MiB; the plugin skips it\n", stdout);
+        } else if (setup->slices.empty()) {
+            std::fputs("  note: no usable slice; the plugin never picks this setup\n", stdout);
+        }
+    }
+    return 0;
 }
 
 }  // namespace setuptool

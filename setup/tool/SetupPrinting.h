@@ -1,0 +1,39 @@
+// How pyrovane-setup shows a parsed Setup: readable text for a person, JSON
+// for a script. Shared by the commands that print setups (parse, pick).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "setup/Setup.h"
+
+namespace setuptool {
+
+// Several indented lines, each ending in '\n': the file's fields, then every
+// slice with its flags, bounds, area and polygons point by point.
+std::string setupText(const tolix::Setup& setup);
+
+// One JSON object: name, path, fromPreferences, modified, width, height,
+// error, hash (a "0x..." string, since 64 bits do not fit a JSON number
+// exactly) and slices [{index, name, screen, isPolygon, masked, bounds
+// {minX, minY, maxX, maxY}, center {x, y}, area, polygons [[[x, y], ...]]}].
+// Valid JSON whatever the file held: bytes that are not UTF-8 become U+FFFD
+// and numbers that are not finite become null.
+std::string setupJson(const tolix::Setup& setup);
+
+// A JSON string literal for `text`, quotes included.
+std::string jsonString(std::string_view text);
+
+// A JSON number as doubleText writes it, or null when not finite.
+std::string jsonNumber(double value);
+
+// The shortest text that reads back as the same float, or "nan"/"inf".
+std::string floatText(float value);
+// A double that holds a float value (points, bounds and sizes taken from them)
+// prints as that float, so 100.1 reads 100.1; any other in its shortest form.
+std::string doubleText(double value);
+
+// The hash as 0x and sixteen hexadecimal digits.
+std::string hashText(uint64_t hash);
+
+}  // namespace setuptool
