@@ -1,19 +1,199 @@
-// Pyrovane's GL hooks. Until the frame pipeline is in place the effect builds
-// nothing and leaves its output clear.
+// Pyrovane's GL hooks: what is built when the host hands over its context,
+// and the frame, stage by stage, in the order the stages depend on each other:
+// regions, sequencer, fire target, atlas, placement, solver, fire and sparks,
+// composite. Stages that belong to the gas simulation are named here and
+// filled in by the simulation itself.
 #include "effect/Pyrovane.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "effect/CompositeProgram.h"
+#include "effect/InternalResolution.h"
 #include "gl/GLState.h"
+#include "jets/JetPlacement.h"
 
 namespace tolix {
 
 bool Pyrovane::onInitGL() {
-    return true;
+    // Every step runs even when an earlier one failed, so the log names every
+    // broken program at once.
+    const bool fireBuilt = buildFireProgram();
+    const bool sparkBuilt = buildSparkProgram();
+    const bool compositeBuilt = buildCompositeProgram(compositeProgram_);
+    const bool solverBuilt = initSolver();
+    // One record per instance: a spark (base, direction, size, life, kind) and
+    // a fire quad (four vec4s).
+    sparkStream_.create({2, 2, 2, 4, 2}, true);
+    fireQuadStream_.create({4, 4, 4, 4}, true);
+    // The new handle subscribes before the old one lets go, so the watcher
+    // never sees zero subscribers in between.
+    std::unique_ptr<SliceSource> previous = std::move(sliceSource_);
+    sliceSource_ = std::make_unique<SliceSource>();
+    previous.reset();
+    return fireBuilt && sparkBuilt && compositeBuilt && solverBuilt;
 }
 
-void Pyrovane::onDeInitGL() {}
+void Pyrovane::onDeInitGL() {
+    fireProgram_.release();
+    sparkProgram_.release();
+    compositeProgram_.release();
+    releaseSolver();
+    sparkStream_.release();
+    fireQuadStream_.release();
+    fireTarget_.release();
+    if (edgesTexture_ != 0)
+        glDeleteTextures(1, &edgesTexture_);
+    edgesTexture_ = 0;
+    sliceSource_.reset();
+    atlasKey_ = 0;
+}
 
 void Pyrovane::onRender() {
-    clear(0.0f, 0.0f, 0.0f, 0.0f);
+    readJetParameters();
+    refreshRegions();
+    runSequencer();
+
+    const int width = outputWidth();
+    const int height = outputHeight();
+    const InternalResolution internal = internalResolution(width, height, intValue(pQuality_));
+    if (!fireTarget_.ensure(internal.width, internal.height, GL_RGBA16F, GL_LINEAR,
+                            GL_CLAMP_TO_EDGE)) {
+        return;
+    }
+    const float scaleX = static_cast<float>(internal.width) / static_cast<float>(width);
+    const float scaleY = static_cast<float>(internal.height) / static_cast<float>(height);
+    const float minScale = std::min(scaleX, scaleY);
+    refreshAtlas(internal.cellBudget, 1.25f / minScale);
+
+    splats_.clear();
+    sparkFloats_.clear();
+    placeJets(jets_, jetLayout_, regionDomain_, jetParams_, effectTime(), splats_, sparkFloats_);
+    if (!splats_.empty())
+        lastBurnTime_ = effectTime();
+
+    const float speed = floatValue(pSpeed_);
+    const bool solverActive = solverProgramsReady() && atlasDomainCount() > 0 &&
+                              SolverClock::withinIdleWindow(effectTime(), lastBurnTime_, speed);
+    bool fireDrawn = false;
+    if (solverActive) {
+        const int steps = solverClock_.stepsFor(frameDelta(), speed);
+        for (int i = 0; i < steps; ++i) {
+            solverClock_.advanceStep();
+            stepSolver(static_cast<float>(SolverClock::kStep), solverClock_.shaderTime());
+        }
+        solverRunning_ = true;
+        fireDrawn = fireQuadCount() > 0;
+    } else if (solverRunning_) {
+        // Fell idle: clear the fields once so the next burst starts from calm air.
+        resetSolver();
+        solverRunning_ = false;
+        solverClock_.accumulator = 0.0;
+    }
+    const bool hasFire = fireDrawn || !sparkFloats_.empty();
+
+    if (hasFire) {
+        fireTarget_.bind();
+        clear(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    if (fireDrawn)
+        drawFire(scaleX, scaleY, minScale);
+    if (!sparkFloats_.empty())
+        drawSparks(scaleX, scaleY);
+    setPremultipliedBlend(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer());
+    glViewport(0, 0, width, height);
+
+    CompositeUniforms uniforms;
+    uniforms.inputTexture = inputTexture();
+    uniforms.fireTexture = fireTarget_.texture.name;
+    uniforms.maxU = inputMaxU();
+    uniforms.maxV = inputMaxV();
+    uniforms.mode = compositeMode(inputTexture() != 0, intValue(pOutput_));
+    uniforms.glow = floatValue(pGlow_);
+    uniforms.haze = solverActive ? floatValue(pHeatHaze_) : 0.0f;
+    uniforms.time = solverClock_.shaderTime();
+    uniforms.texelX = 1.0f / static_cast<float>(internal.width);
+    uniforms.texelY = 1.0f / static_cast<float>(internal.height);
+    uniforms.hasFire = hasFire;
+    setCompositeUniforms(compositeProgram_, uniforms);
+    drawFullscreen(compositeProgram_);
+    unbindUnit(1);
+    unbindUnit(0);
+    glUseProgram(0);
 }
+
+void Pyrovane::readJetParameters() {
+    JetParameters& p = jetParams_;
+    p.layout = intValue(pLayout_);
+    p.columns = intValue(pColumns_);
+    p.rows = intValue(pRows_);
+    p.gap = floatValue(pGap_);
+    p.onlySlices = textValue(pOnlySlices_);  // assignment keeps the storage
+    p.emitFrom = intValue(pEmitFrom_);
+    p.jetsPerSlice = intValue(pJetsPerSlice_);
+    p.offsetX = floatValue(pOffsetX_);
+    p.offsetY = floatValue(pOffsetY_);
+    p.sortBy = intValue(pSortBy_);
+    p.symmetrical = boolValue(pSymmetrical_);
+    p.holdFire = boolValue(pHoldFire_);
+    p.burstDelay = floatValue(pBurstDelay_);
+    p.autoFire = intValue(pAutoFire_);
+    p.autoPattern = intValue(pAutoPattern_);
+    p.type = intValue(pType_);
+    p.scale = floatValue(pScale_);
+    p.speed = floatValue(pSpeed_);
+    p.rotate = floatValue(pRotate_);
+    p.width = floatValue(pWidth_);
+    p.duration = floatValue(pDuration_);
+    p.intensity = floatValue(pIntensity_);
+    p.turbulence = floatValue(pTurbulence_);
+}
+
+void Pyrovane::refreshRegions() {
+    // Before the GL hooks ran there is no handle, and so no setup.
+    std::shared_ptr<const Setup> setup =
+        sliceSource_ ? sliceSource_->current(outputWidth(), outputHeight()) : nullptr;
+    refreshJetLayout(jetLayout_, jets_, jetParams_, outputWidth(), outputHeight(), setup.get());
+}
+
+void Pyrovane::runSequencer() {
+    const TriggerPresses presses = {
+        consumeTrigger(pFireOutwards_),    consumeTrigger(pFireInwards_),
+        consumeTrigger(pFireLeftToRight_), consumeTrigger(pFireRightToLeft_),
+        consumeTrigger(pFireRandom_),      consumeTrigger(pFireBurst_),
+    };
+    tickSequencer(presses, effectTime(), beatPosition(), jetLayout_, jetParams_, sequencer_, jets_);
+}
+
+// The gas simulation's stages. Until the simulation is built there are no
+// domains, so no jet feeds a nozzle, the solver stays idle and only sparks
+// can reach the fire target.
+bool Pyrovane::buildFireProgram() {
+    return true;
+}
+bool Pyrovane::buildSparkProgram() {
+    return true;
+}
+bool Pyrovane::initSolver() {
+    return true;
+}
+void Pyrovane::releaseSolver() {}
+void Pyrovane::refreshAtlas(int /*cellBudget*/, float /*minCellSize*/) {}
+bool Pyrovane::solverProgramsReady() const {
+    return false;
+}
+size_t Pyrovane::atlasDomainCount() const {
+    return 0;
+}
+size_t Pyrovane::fireQuadCount() const {
+    return 0;
+}
+void Pyrovane::stepSolver(float /*dt*/, float /*time*/) {}
+void Pyrovane::resetSolver() {}
+void Pyrovane::drawFire(float /*scaleX*/, float /*scaleY*/, float /*minScale*/) {}
+void Pyrovane::drawSparks(float /*scaleX*/, float /*scaleY*/) {}
 
 }  // namespace tolix

@@ -3,10 +3,23 @@
 // the GL hooks build, draw and release the frame (Pyrovane.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "effect/SolverClock.h"
+#include "fire/Splat.h"
+#include "gl/RenderTarget.h"
+#include "gl/ShaderProgram.h"
+#include "gl/VertexStream.h"
+#include "jets/Jet.h"
+#include "jets/JetLayout.h"
+#include "jets/JetParameters.h"
+#include "jets/JetSequencer.h"
 #include "plugin/PluginDescriptor.h"
 #include "plugin/TolixPlugin.h"
+#include "setup/SliceSource.h"
 
 namespace tolix {
 
@@ -70,17 +83,53 @@ class Pyrovane : public TolixPlugin {
     int pGlow_ = -1;
     int pHeatHaze_ = -1;
 
-    // The effect's own state; the constructor sets the initial values.
-    int lastAutoFireSlot_ = -1;
-    int patternCycle_ = 0;
-    uint32_t nextJetSeed_ = 1;
-    double lastBurnTime_ = -1e9;  // seconds of effect time
-    double solverAccumulator_ = 0.0;
-    double simulationClock_ = 0.0;
-    bool solverRunning_ = false;
-    float atlasCellSize_ = 1.0f;  // output pixels per atlas cell
-    uint64_t layoutHash_ = 0;
+    // Frame stages, in frame order (Pyrovane.cpp).
+    void readJetParameters();
+    void refreshRegions();
+    void runSequencer();
+    // The gas simulation's stages: programs, atlas, solver, fire pass.
+    bool buildFireProgram();
+    bool buildSparkProgram();
+    bool initSolver();
+    void releaseSolver();
+    void refreshAtlas(int cellBudget, float minCellSize);
+    bool solverProgramsReady() const;
+    size_t atlasDomainCount() const;
+    size_t fireQuadCount() const;
+    void stepSolver(float dt, float time);
+    void resetSolver();
+    void drawFire(float scaleX, float scaleY, float minScale);
+    void drawSparks(float scaleX, float scaleY);
+
+    // GL objects, from onInitGL to onDeInitGL.
+    ShaderProgram fireProgram_;       // "pyrovane-fire"
+    ShaderProgram sparkProgram_;      // "pyrovane-spark"
+    ShaderProgram compositeProgram_;  // "pyrovane-comp"
+    VertexStream sparkStream_;        // one spark record per instance
+    VertexStream fireQuadStream_;     // one fire quad per instance
+    RenderTarget fireTarget_;         // RGBA16F at the internal resolution
+    uint32_t edgesTexture_ = 0;
+
+    // The host's screen setup; present between onInitGL and onDeInitGL.
+    std::unique_ptr<SliceSource> sliceSource_;
+
+    // Jets: regions on the layout, the sequencer and the live jets.
+    JetParameters jetParams_;  // this frame's copy of the jet parameters
+    JetLayout jetLayout_;
+    SequencerState sequencer_;
+    std::vector<Jet> jets_;
+
+    // Per-frame lists; cleared and refilled every frame, their storage kept.
+    std::vector<Splat> splats_;
+    std::vector<float> sparkFloats_;     // SparkInstance records, 12 floats each
+    std::vector<int32_t> regionDomain_;  // simulation domain per region, -1 for none
     uint64_t atlasKey_ = 0;
+    float atlasCellSize_ = 1.0f;  // output pixels per atlas cell
+
+    // Clocks.
+    SolverClock solverClock_;
+    double lastBurnTime_ = -1e9;  // effect time of the last frame that fed a nozzle
+    bool solverRunning_ = false;
 };
 
 }  // namespace tolix

@@ -19,18 +19,10 @@ const PluginDescriptor& Pyrovane::pluginDescriptor() {
     return descriptor;
 }
 
+// The effect's own state starts at its member initialisers: no auto-fire slot
+// seen (-1), cycle counter 0, seed counter 1, last burn long ago (-1e9 s),
+// clocks at 0, solver idle, one output pixel per atlas cell, hashes 0.
 Pyrovane::Pyrovane() : TolixPlugin(pluginDescriptor()) {
-    lastAutoFireSlot_ = -1;
-    patternCycle_ = 0;
-    nextJetSeed_ = 1;
-    lastBurnTime_ = -1e9;
-    solverAccumulator_ = 0.0;
-    simulationClock_ = 0.0;
-    solverRunning_ = false;
-    atlasCellSize_ = 1.0f;
-    layoutHash_ = 0;
-    atlasKey_ = 0;
-
     const char* triggers = "Triggers";
     pFireOutwards_ = addEvent("< >", triggers);
     pFireInwards_ = addEvent("> <", triggers);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effect/SparkEmission.h"
+#include "jets/SparkEmission.h"
 #include "fire/FlameType.h"
 #include "fire/SplatBuilder.h"
 #include "jets/JetDirection.h"

@@ -1,10 +1,10 @@
 // Spark records of one "Sparks" jet.
-#include "effect/SparkEmission.h"
+#include "jets/SparkEmission.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "effect/SparkInstance.h"
+#include "jets/SparkInstance.h"
 
 static_assert(sizeof(tolix::SparkInstance) == tolix::kSparkFloats * sizeof(float),
               "the stream layout and the record must agree");

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "effect/SparkInstance.h"
+#include "jets/SparkInstance.h"
 #include "fire/FlameType.h"
 #include "jets/JetDirection.h"
 #include "tests/jets/JetFixtures.h"

@@ -1,0 +1,147 @@
+// The effect's frames as a host sees them: the real plugin library driven
+// through plugMain, the host framebuffer read back after every frame.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/FrameTarget.h"
+#include "host/HostSupport.h"
+#include "host/PluginInstance.h"
+#include "host/PluginLibrary.h"
+#include "tests/support/GLTestContext.h"
+
+namespace {
+
+class FramePipelineGLTest : public testsupport::GLTest {
+  protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(library.load(PYROVANE_PLUGIN_PATH, &error)) << error;
+        ASSERT_TRUE(library.setClock(&host::ManualClock::read));
+        host::ManualClock::set(100.0);
+        output = library.findParameter("Output");
+        ASSERT_GE(output, 0);
+    }
+    void TearDown() override {
+        instance.reset();
+        library.unload();
+    }
+
+    void instantiate(uint32_t width, uint32_t height) {
+        instance = std::make_unique<host::PluginInstance>(library);
+        ASSERT_TRUE(instance->instantiate(width, height));
+        ASSERT_TRUE(target.ensure(width, height));
+    }
+
+    std::vector<uint8_t> frame(const host::InputPicture* input) {
+        host::ManualClock::advance(1.0 / 60.0);
+        target.beginFrame();
+        EXPECT_EQ(instance->processFrame(target.framebuffer(), input ? &input->record() : nullptr),
+                  FF_SUCCESS);
+        expectHostState();
+        return target.readRGBA8();
+    }
+
+    // What every entry hands back: the host's framebuffer and viewport, and
+    // nothing else bound or enabled.
+    void expectHostState() {
+        GLint value = -1;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
+        EXPECT_EQ(static_cast<GLuint>(value), target.framebuffer());
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], static_cast<GLint>(target.width()));
+        EXPECT_EQ(viewport[3], static_cast<GLint>(target.height()));
+        glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+        EXPECT_EQ(value, 0);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
+        EXPECT_EQ(value, 0);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
+        EXPECT_EQ(value, 0);
+        EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+        glGetIntegerv(GL_BLEND_DST_RGB, &value);
+        EXPECT_EQ(value, GL_ZERO);
+        for (int unit = 7; unit >= 0; --unit) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+            EXPECT_EQ(value, 0) << "unit " << unit;
+        }
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+        EXPECT_EQ(value, GL_TEXTURE0);
+    }
+
+    host::PluginLibrary library;
+    std::unique_ptr<host::PluginInstance> instance;
+    host::FrameTarget target;
+    int output = -1;
+};
+
+// An opaque picture of random colours, rows bottom-up.
+std::vector<uint8_t> randomPicture(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    std::mt19937 random(11);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(random());
+    }
+    return pixels;
+}
+
+TEST_F(FramePipelineGLTest, OverInputWithoutFireShowsTheInputExactly) {
+    struct Case {
+        uint32_t width, height, hardwareWidth, hardwareHeight;
+    };
+    const Case cases[] = {{320, 180, 320, 180}, {1280, 720, 2048, 1024}};
+    for (const Case& c : cases) {
+        instantiate(c.width, c.height);
+        const std::vector<uint8_t> picture = randomPicture(c.width, c.height);
+        host::InputPicture input;
+        ASSERT_TRUE(
+            input.upload(picture.data(), c.width, c.height, c.hardwareWidth, c.hardwareHeight));
+        // Glow and haze change nothing while nothing burns.
+        ASSERT_TRUE(instance->setFloat(library.findParameter("Glow"), 2.0f));
+        ASSERT_TRUE(instance->setFloat(library.findParameter("Heat Haze"), 1.0f));
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<uint8_t> out = frame(&input);
+            ASSERT_EQ(out.size(), picture.size());
+            for (size_t p = 0; p < out.size(); ++p) {
+                ASSERT_EQ(out[p], picture[p])
+                    << c.width << "x" << c.height << " in " << c.hardwareWidth << "x"
+                    << c.hardwareHeight << ", byte " << p;
+            }
+        }
+    }
+}
+
+TEST_F(FramePipelineGLTest, OutputModesWithoutFire) {
+    instantiate(64, 48);
+    const std::vector<uint8_t> picture = randomPicture(64, 48);
+    host::InputPicture input;
+    ASSERT_TRUE(input.upload(picture.data(), 64, 48));
+    struct Case {
+        const char* what;
+        float output;
+        bool withInput;
+        uint8_t expected[4];
+    };
+    const Case cases[] = {
+        {"Fire Only", 1.0f, true, {0, 0, 0, 0}},
+        {"Over Black", 2.0f, true, {0, 0, 0, 255}},
+        {"Over Input without input", 0.0f, false, {0, 0, 0, 0}},
+        {"Over Black without input", 2.0f, false, {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(instance->setFloat(static_cast<uint32_t>(output), c.output));
+        const std::vector<uint8_t> out = frame(c.withInput ? &input : nullptr);
+        for (size_t p = 0; p < out.size(); ++p) {
+            ASSERT_EQ(out[p], c.expected[p % 4]) << c.what << ", byte " << p;
+        }
+    }
+}
+
+}  // namespace
