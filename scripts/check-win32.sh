@@ -57,8 +57,8 @@ for probe in pinprobe-a pinprobe-b; do
     -o "$out/$probe.dll"
 done
 # The watcher compiles for Windows too (it runs only in the host there).
-for source in setup/SetupCandidate.cpp setup/SetupChoice.cpp setup/SliceSource.cpp \
-              setup/SliceSourceState.cpp; do
+for source in setup/SetupCache.cpp setup/SetupCandidate.cpp setup/SetupChoice.cpp \
+              setup/SliceSource.cpp setup/SliceSourceState.cpp setup/tool/WatchCommands.cpp; do
   compile "${flags[@]}" -fsyntax-only "$source"
 done
 
