@@ -284,6 +284,14 @@ uint64_t XmlReader::find(uint64_t from, const char* pattern, size_t patternLengt
     return size_;
 }
 
+bool XmlReader::skipPast(std::string_view terminator) {
+    uint64_t at = find(pos_, terminator.data(), terminator.size());
+    if (at >= size_)
+        return false;
+    pos_ = at + terminator.size();
+    return true;
+}
+
 bool XmlReader::attributeNumber(std::string_view attributeName, double& out) const {
     for (const XmlAttribute& attribute : attributes_) {
         if (attribute.name != attributeName)
@@ -322,17 +330,13 @@ XmlToken XmlReader::next() {
         }
         // Terminator searches start at the construct's own '<'.
         if (remaining >= 2 && here[1] == '?') {
-            uint64_t at = find(pos_, "?>", 2);
-            if (at >= size_)
+            if (!skipPast("?>"))
                 return fail();
-            pos_ = at + 2;
             continue;
         }
         if (remaining >= 4 && std::memcmp(here, "<!--", 4) == 0) {
-            uint64_t at = find(pos_, "-->", 3);
-            if (at >= size_)
+            if (!skipPast("-->"))
                 return fail();
-            pos_ = at + 3;
             continue;
         }
         if (remaining >= 9 && std::memcmp(here, "<![CDATA[", 9) == 0) {
@@ -345,10 +349,8 @@ XmlToken XmlReader::next() {
             return XmlToken::Text;
         }
         if (remaining >= 2 && here[1] == '!') {
-            uint64_t at = find(pos_, ">", 1);
-            if (at >= size_)
+            if (!skipPast(">"))
                 return fail();
-            pos_ = at + 1;
             continue;
         }
         if (remaining >= 2 && here[1] == '/')

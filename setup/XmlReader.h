@@ -68,6 +68,8 @@ class XmlReader {
     XmlToken fail();
     XmlToken readEndTag();
     XmlToken readStartTag();
+    // Moves just past the first `terminator` at or after pos_; false when there is none.
+    bool skipPast(std::string_view terminator);
     // Offset of the first occurrence of `pattern` at or after `from`, or size_.
     uint64_t find(uint64_t from, const char* pattern, size_t patternLength) const;
 
