@@ -108,7 +108,9 @@ void Pyrovane::onRender() {
 
     CompositeUniforms uniforms;
     uniforms.inputTexture = inputTexture();
-    uniforms.fireTexture = fireTarget_.texture.name;
+    // Unread when nothing was drawn; leaving the unit empty then lets software
+    // rasterisers compile the untaken fire taps away.
+    uniforms.fireTexture = hasFire ? fireTarget_.texture.name : 0;
     uniforms.maxU = inputMaxU();
     uniforms.maxV = inputMaxV();
     uniforms.mode = compositeMode(inputTexture() != 0, intValue(pOutput_));
