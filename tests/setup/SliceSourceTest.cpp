@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -260,15 +261,18 @@ TEST_F(SliceSourceTest, CurrentKeepsItsPreviousAnswerWhileTheLockIsHeld) {
     ASSERT_NE(full, nullptr);
     ASSERT_EQ(full->name, "Full");
 
-    tolix::SliceSourceState& state = tolix::sliceSourceState();
+    // Another thread asks for a new size while the lock is taken: it gets the
+    // previous answer at once instead of waiting. The future outlives the lock,
+    // so a current() that did wait fails the test instead of hanging it.
+    std::future<std::shared_ptr<const tolix::Setup>> asked;
+    bool answeredAtOnce = false;
     {
-        std::lock_guard<std::mutex> busy(state.lock);
-        // Another thread asks for a new size while the lock is taken: it gets
-        // the previous answer at once instead of waiting.
-        auto asked = std::async(std::launch::async, [&] { return source->current(1280, 720); });
-        ASSERT_EQ(asked.wait_for(5s), std::future_status::ready) << "current waited for the lock";
-        EXPECT_EQ(asked.get(), full);
+        std::lock_guard<std::mutex> busy(tolix::sliceSourceState().lock);
+        asked = std::async(std::launch::async, [&] { return source->current(1280, 720); });
+        answeredAtOnce = asked.wait_for(5s) == std::future_status::ready;
     }
+    EXPECT_TRUE(answeredAtOnce) << "current waited for the lock";
+    EXPECT_EQ(asked.get(), full);
     const auto wide = source->current(1280, 720);
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(wide->name, "Wide") << "the next call searches again";
@@ -297,9 +301,10 @@ TEST_F(SliceSourceTest, ReadsNothingWithoutSubscribersAndRescansAtOnceForANewOne
 TEST_F(SliceSourceTest, HandlesOnSeveralThreadsShareOneWatcher) {
     place(preset("Stage.xml"), setupXml(1920, 1080, "Stage"), freshTime());
     ASSERT_TRUE(waitForNames({"Stage"}));
+    std::atomic<int> emptySetups{0};
     std::vector<std::thread> renderers;
     for (int i = 0; i < 4; ++i) {
-        renderers.emplace_back([i] {
+        renderers.emplace_back([i, &emptySetups] {
             tolix::SliceSource own;
             for (int frame = 0; frame < 2000; ++frame) {
                 const auto setup = own.current(1920 + (frame / 500) * i, 1080);
