@@ -1,0 +1,111 @@
+#include "tests/pipeline/HostedEffect.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ffgl/FFGLPlugin.h"
+#include "host/HostSupport.h"
+
+namespace pipeline {
+
+int parameterIndex(const std::string& name) {
+    const FFUInt32 count = probe::callValue(FF_GET_NUM_PARAMETERS, 0).UIntValue;
+    for (FFUInt32 index = 0; index < count && count != FF_FAIL; ++index) {
+        const auto* text =
+            static_cast<const char*>(probe::callValue(FF_GET_PARAMETER_NAME, index).PointerValue);
+        // The interface hands names over in 16 bytes, not always terminated.
+        if (text && std::string(text, strnlen(text, 16)) == name)
+            return static_cast<int>(index);
+    }
+    return -1;
+}
+
+bool HostedEffect::instantiate(uint32_t width, uint32_t height) {
+    instance_.deinstantiate();
+    return target_.ensure(width, height) && instance_.instantiate(width, height);
+}
+
+ObservedPyrovane& HostedEffect::view() const {
+    return static_cast<ObservedPyrovane&>(*static_cast<ffgl::CFFGLPlugin*>(instance_.id()));
+}
+
+bool HostedEffect::set(const std::string& name, float value) {
+    const int index = parameterIndex(name);
+    return index >= 0 && instance_.setFloat(static_cast<uint32_t>(index), value) == FF_SUCCESS;
+}
+
+bool HostedEffect::setText(const std::string& name, const char* text) {
+    const int index = parameterIndex(name);
+    return index >= 0 && instance_.setText(static_cast<uint32_t>(index), text) == FF_SUCCESS;
+}
+
+float HostedEffect::get(const std::string& name) const {
+    const int index = parameterIndex(name);
+    return instance_.getFloat(static_cast<uint32_t>(index < 0 ? 0 : index));
+}
+
+bool HostedEffect::press(const std::string& name) {
+    return set(name, 0.0f) && set(name, 1.0f) && set(name, 0.0f);
+}
+
+bool HostedEffect::beat(float bpm, float barPhase) {
+    return instance_.setBeatInfo(bpm, barPhase) == FF_SUCCESS;
+}
+
+bool HostedEffect::resize(uint32_t width, uint32_t height) {
+    return target_.ensure(width, height) && instance_.resize(width, height) == FF_SUCCESS;
+}
+
+void HostedEffect::frame(double seconds) {
+    host::ManualClock::advance(seconds);
+    target_.beginFrame();
+    EXPECT_EQ(instance_.frame(target_.framebuffer()), FF_SUCCESS);
+    expectHostState(target_.framebuffer(), target_.width(), target_.height());
+}
+
+void HostedEffect::run(double seconds, double step) {
+    const double end = view().effectTime() + seconds - 1e-9;
+    while (view().effectTime() < end)
+        frame(step);
+}
+
+void expectHostState(uint32_t framebuffer, uint32_t width, uint32_t height) {
+    GLint value = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
+    EXPECT_EQ(static_cast<GLuint>(value), framebuffer);
+    GLint viewport[4] = {-1, -1, -1, -1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[0], 0);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], static_cast<GLint>(width));
+    EXPECT_EQ(viewport[3], static_cast<GLint>(height));
+    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+    EXPECT_EQ(value, 0);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
+    EXPECT_EQ(value, 0);
+    const GLenum buffers[] = {GL_ARRAY_BUFFER_BINDING, GL_PIXEL_PACK_BUFFER_BINDING,
+                              GL_PIXEL_UNPACK_BUFFER_BINDING};
+    for (GLenum binding : buffers) {
+        glGetIntegerv(binding, &value);
+        EXPECT_EQ(value, 0) << "buffer binding 0x" << std::hex << binding;
+    }
+    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &value);
+    EXPECT_EQ(value, GL_ONE);
+    glGetIntegerv(GL_BLEND_DST_RGB, &value);
+    EXPECT_EQ(value, GL_ZERO);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &value);
+    EXPECT_EQ(value, GL_FUNC_ADD);
+    for (int unit = 7; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+        EXPECT_EQ(value, 0) << "unit " << unit;
+    }
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+    EXPECT_EQ(value, GL_TEXTURE0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace pipeline

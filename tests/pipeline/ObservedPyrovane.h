@@ -1,0 +1,31 @@
+// Pyrovane as the pipeline tests see it: the real effect, registered under its
+// own plugin info in this test executable, with read-only views of the frame
+// state a host cannot see (regions, jets, the frame's lists, fire target,
+// clocks). Nothing here changes how the effect runs.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "effect/Pyrovane.h"
+
+namespace pipeline {
+
+class ObservedPyrovane : public tolix::Pyrovane {
+  public:
+    const tolix::JetLayout& layout() const { return jetLayout_; }
+    const std::vector<tolix::Jet>& jets() const { return jets_; }
+    const tolix::JetParameters& jetParameters() const { return jetParams_; }
+    const tolix::SequencerState& sequencer() const { return sequencer_; }
+    const std::vector<tolix::Splat>& splats() const { return splats_; }
+    const std::vector<float>& sparkFloats() const { return sparkFloats_; }
+    const std::vector<int32_t>& regionDomains() const { return regionDomain_; }
+    size_t domainCount() const { return atlasDomainCount(); }
+    const tolix::RenderTarget& fireTarget() const { return fireTarget_; }
+    const tolix::SolverClock& solverClock() const { return solverClock_; }
+    double lastBurnTime() const { return lastBurnTime_; }
+    bool solverRunning() const { return solverRunning_; }
+    bool hasSliceSource() const { return sliceSource_ != nullptr; }
+};
+
+}  // namespace pipeline

@@ -1,0 +1,68 @@
+#include "tests/pipeline/PipelineGLTest.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "host/HostSupport.h"
+
+namespace pipeline {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& homeFolder() {
+    static std::string folder;
+    return folder;
+}
+
+class TemporaryHome : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pyrovane-pipeline-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "no temporary folder under " << pattern;
+        homeFolder() = pattern;
+        // Before any instance: the watcher thread starts with the first one
+        // and reads HOME on its own.
+        ASSERT_EQ(setenv("HOME", pattern.c_str(), 1), 0);
+        fs::create_directories(fs::path(pattern) / "Documents");
+        SetLogCallback(&host::LogCapture::callback);
+        SetClockCallback(&host::ManualClock::read);
+        host::ManualClock::set(100.0);
+        ASSERT_EQ(probe::callValue(FF_INITIALISE_V2, 0).UIntValue, FF_SUCCESS);
+    }
+    void TearDown() override {
+        probe::callValue(FF_DEINITIALISE, 0);
+        SetClockCallback(nullptr);
+        SetLogCallback(nullptr);
+        // No instance is left, so the watcher no longer reads the folder.
+        std::error_code ignored;
+        fs::remove_all(homeFolder(), ignored);
+    }
+};
+
+::testing::Environment* const temporaryHome =
+    ::testing::AddGlobalTestEnvironment(new TemporaryHome());
+
+}  // namespace
+
+const std::string& testDocumentsFolder() {
+    static const std::string folder = (fs::path(homeFolder()) / "Documents").string();
+    return folder;
+}
+
+void PipelineGLTest::SetUp() {
+    GLTest::SetUp();
+    host::LogCapture::clear();
+}
+
+void PipelineGLTest::TearDown() {
+    effect.deinstantiate();
+    for (const std::string& line : host::LogCapture::take())
+        ADD_FAILURE() << "the plugin logged: " << line;
+}
+
+}  // namespace pipeline

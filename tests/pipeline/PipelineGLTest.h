@@ -1,0 +1,27 @@
+// The fixture every pipeline test derives from, and the process-wide setup it
+// relies on: HOME points at a fresh temporary folder before the first effect
+// instance exists (the screen-setup watcher is process-wide and reads the
+// Documents folder under HOME), the plugin is initialised once, and the clock
+// export runs on the host's manual clock.
+#pragma once
+
+#include <string>
+
+#include "tests/pipeline/HostedEffect.h"
+#include "tests/support/GLTestContext.h"
+
+namespace pipeline {
+
+// The Documents folder under the temporary HOME.
+const std::string& testDocumentsFolder();
+
+class PipelineGLTest : public testsupport::GLTest {
+  protected:
+    void SetUp() override;
+    // Releases the instance and checks that the plugin logged nothing.
+    void TearDown() override;
+
+    HostedEffect effect;
+};
+
+}  // namespace pipeline
