@@ -23,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         return 0;
     }
-    if (!(setup->width >= 1.0 && setup->width < 1000000.0))
+    // A size from the file lies in (0, 100000); one from the slices' extents
+    // is at least 1 and below the largest coordinate a point may have.
+    if (!(setup->width > 0.0 && setup->width < 1000000.0))
         std::abort();
-    if (!(setup->height >= 1.0 && setup->height < 1000000.0))
+    if (!(setup->height > 0.0 && setup->height < 1000000.0))
         std::abort();
     for (size_t i = 0; i < setup->slices.size(); ++i) {
         const tolix::SetupSlice& slice = setup->slices[i];
