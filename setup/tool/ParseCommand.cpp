@@ -5,6 +5,8 @@
 #include <string>
 
 #include "setup/PathUtils.h"
+#include "setup/SetupCache.h"
+#include "setup/SetupCandidate.h"
 #include "setup/SetupParser.h"
 #include "setup/tool/SetupCommands.h"
 #include "setup/tool/SetupPrinting.h"
@@ -13,17 +15,8 @@ namespace setuptool {
 
 namespace {
 
-// The watcher skips files above this size; the tool still parses them, and says so.
-constexpr uint64_t kWatcherLimit = 64ull * 1024 * 1024;
+// The watcher skips files above its limit; the tool still parses them, and says so.
 constexpr uint64_t kToolLimit = 1024ull * 1024 * 1024;
-
-// The file name without folders and without its extension, as the watcher names setups.
-std::string setupName(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    size_t dot = file.rfind('.');
-    return dot == std::string::npos ? file : file.substr(0, dot);
-}
 
 }  // namespace
 
@@ -50,7 +43,7 @@ int runParse(int argc, char** argv) {
         std::fprintf(stderr, "parse: cannot read '%s'\n", path);
         return 1;
     }
-    auto setup = tolix::parseSetup(bytes, setupName(path));
+    auto setup = tolix::parseSetup(bytes, tolix::setupNameFromPath(path));
     setup->path = path;
     int64_t modified = 0;
     int64_t size = 0;
@@ -64,7 +57,7 @@ int runParse(int argc, char** argv) {
         std::fputs(setupText(*setup).c_str(), stdout);
         if (bytes.empty()) {
             std::fputs("  note: the file is empty; the plugin skips it\n", stdout);
-        } else if (bytes.size() > kWatcherLimit) {
+        } else if (bytes.size() > static_cast<uint64_t>(tolix::kMaxSetupFileBytes)) {
             std::fputs("  note: the file is larger than 64 MiB; the plugin skips it\n", stdout);
         } else if (setup->slices.empty()) {
             std::fputs("  note: no usable slice; the plugin never picks this setup\n", stdout);
