@@ -215,6 +215,38 @@ TEST_F(JetTriggersGLTest, SparksJetsEmitTheirRecordsWhileTheyLive) {
     EXPECT_TRUE(view.sparkFloats().empty());
 }
 
+TEST_F(JetTriggersGLTest, HoldFireOnAFullGridKeepsItsLists) {
+    ASSERT_TRUE(effect.instantiate(640, 360));
+    ASSERT_TRUE(effect.set("Layout", kGrid));
+    ASSERT_TRUE(effect.set("Columns", 8.0f));
+    ASSERT_TRUE(effect.set("Rows", 8.0f));
+    ASSERT_TRUE(effect.setText("Only Slices", "1-50"));
+    ASSERT_TRUE(effect.set("Jets Per Slice", 2.0f));
+    ASSERT_TRUE(effect.set("Hold Fire", 1.0f));
+    ASSERT_TRUE(effect.set("Type", kSparks));
+    effect.frame();
+    const ObservedPyrovane& view = effect.view();
+    ASSERT_EQ(view.layout().regions.size(), 64u);
+    ASSERT_EQ(std::count(view.layout().enabled.begin(), view.layout().enabled.end(), 1), 50);
+    ASSERT_EQ(jets().size(), 100u);
+    EXPECT_TRUE(std::all_of(jets().begin(), jets().end(),
+                            [](const tolix::Jet& jet) { return jet.hold && jet.region < 50; }));
+    const size_t floats = size_t{7000} * tolix::kSparkFloats;
+    ASSERT_EQ(view.sparkFloats().size(), floats);
+    for (size_t s = 0; s < 7000; ++s)
+        ASSERT_EQ(view.sparkFloats()[s * tolix::kSparkFloats + 11], 1.0f) << "spark " << s;
+    // Steady frames refill the same storage.
+    const float* sparks = view.sparkFloats().data();
+    const tolix::Jet* jetStorage = jets().data();
+    for (int i = 0; i < 10; ++i) {
+        effect.frame();
+        ASSERT_EQ(view.sparkFloats().size(), floats);
+        EXPECT_EQ(view.sparkFloats().data(), sparks);
+        EXPECT_EQ(jets().data(), jetStorage);
+    }
+    expectSplatsFollowDomains("100 held jets");
+}
+
 TEST_F(JetTriggersGLTest, HoldFireHoldsUntilReleased) {
     columns(3);
     ASSERT_TRUE(effect.set("Jets Per Slice", 2.0f));
