@@ -8,10 +8,8 @@
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "host/EglContext.h"
@@ -20,13 +18,9 @@
 #include "host/PluginInstance.h"
 #include "host/PluginLibrary.h"
 #include "host/TestPattern.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
-
-// Only the render thread's allocations count: the setup watcher's thread reads
-// files on its own time.
-std::atomic<long> allocations{0};
-thread_local bool onRenderThread = false;
 
 constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
@@ -141,16 +135,16 @@ struct AllocationCount {
 // Operator new calls on this thread in 10 warm-up frames and the 100 after.
 AllocationCount countAllocations(host::PluginInstance& instance) {
     AllocationCount count;
-    onRenderThread = true;
-    long before = allocations.load();
+    testsupport::countAllocationsOnThisThread(true);
+    long before = testsupport::allocationCount();
     for (int i = 0; i < 10; ++i)
         pluginFrame(instance);
-    count.warmUp = allocations.load() - before;
-    before = allocations.load();
+    count.warmUp = testsupport::allocationCount() - before;
+    before = testsupport::allocationCount();
     for (int i = 0; i < 100; ++i)
         pluginFrame(instance);
-    count.steady = allocations.load() - before;
-    onRenderThread = false;
+    count.steady = testsupport::allocationCount() - before;
+    testsupport::countAllocationsOnThisThread(false);
     return count;
 }
 
@@ -207,29 +201,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    if (onRenderThread)
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

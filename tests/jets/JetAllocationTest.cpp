@@ -1,52 +1,15 @@
 // A steady frame of the jet stages allocates nothing: the jet list, the
 // nozzle list, the spark floats and the sequencer's scratch lists keep their
-// storage from frame to frame. Every allocation of this test program is
-// counted through a replaced global operator new.
+// storage from frame to frame. Allocations are counted through a replaced
+// global operator new.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "fire/FlameType.h"
 #include "jets/JetLayout.h"
 #include "jets/JetPlacement.h"
 #include "jets/JetSequencer.h"
 #include "tests/jets/JetFixtures.h"
-
-namespace {
-std::atomic<size_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return ::operator new(size, std::nothrow);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -120,12 +83,14 @@ TEST(JetAllocationTest, SteadyFramesAllocateNothing) {
         ASSERT_GE(frames.jets.size(), 100u);
         ASSERT_GE(frames.splats.size(), 100u);
 
-        const size_t before = allocations.load();
+        testsupport::countAllocationsOnThisThread(true);
+        const long before = testsupport::allocationCount();
         for (int i = 0; i < 300; ++i) {
             frames.frame(p, {});
         }
-        const size_t after = allocations.load();
-        EXPECT_EQ(after - before, 0u) << c.what << ": " << frames.jets.size() << " jets";
+        const long after = testsupport::allocationCount();
+        testsupport::countAllocationsOnThisThread(false);
+        EXPECT_EQ(after - before, 0) << c.what << ": " << frames.jets.size() << " jets";
     }
 }
 
