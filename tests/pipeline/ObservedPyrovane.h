@@ -26,6 +26,9 @@ class ObservedPyrovane : public tolix::Pyrovane {
     double lastBurnTime() const { return lastBurnTime_; }
     bool solverRunning() const { return solverRunning_; }
     bool hasSliceSource() const { return sliceSource_ != nullptr; }
+    const tolix::ShaderProgram& compositeProgram() const { return compositeProgram_; }
+    const tolix::VertexStream& sparkStream() const { return sparkStream_; }
+    const tolix::VertexStream& fireQuadStream() const { return fireQuadStream_; }
 };
 
 }  // namespace pipeline
