@@ -12,6 +12,7 @@
 
 #include "effect/CompositeProgram.h"
 #include "effect/InternalResolution.h"
+#include "effect/SparkProgram.h"
 #include "gl/GLState.h"
 #include "jets/JetPlacement.h"
 
@@ -21,7 +22,7 @@ bool Pyrovane::onInitGL() {
     // Every step runs even when an earlier one failed, so the log names every
     // broken program at once.
     const bool fireBuilt = buildFireProgram();
-    const bool sparkBuilt = buildSparkProgram();
+    const bool sparkBuilt = buildSparkProgram(sparkProgram_);
     const bool compositeBuilt = buildCompositeProgram(compositeProgram_);
     const bool solverBuilt = initSolver();
     // One record per instance: a spark (base, direction, size, life, kind) and
@@ -101,7 +102,7 @@ void Pyrovane::onRender() {
     if (fireDrawn)
         drawFire(scaleX, scaleY, minScale);
     if (!sparkFloats_.empty())
-        drawSparks(scaleX, scaleY);
+        drawSparks(internal.width, internal.height, scaleX, scaleY);
     setPremultipliedBlend(false);
     glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer());
     glViewport(0, 0, width, height);
@@ -170,13 +171,26 @@ void Pyrovane::runSequencer() {
     tickSequencer(presses, effectTime(), beatPosition(), jetLayout_, jetParams_, sequencer_, jets_);
 }
 
+void Pyrovane::drawSparks(int internalWidth, int internalHeight, float scaleX, float scaleY) {
+    SparkUniforms uniforms;
+    uniforms.resolutionX = static_cast<float>(internalWidth);
+    uniforms.resolutionY = static_cast<float>(internalHeight);
+    uniforms.scaleX = scaleX;
+    uniforms.scaleY = scaleY;
+    uniforms.speed = floatValue(pSpeed_);
+    uniforms.turbulence = floatValue(pTurbulence_);
+    uniforms.custom = intValue(pColors_) == 1;
+    uniforms.red = floatValue(pColor_);
+    uniforms.green = floatValue(pColor_ + 1);
+    uniforms.blue = floatValue(pColor_ + 2);
+    drawSparkInstances(sparkProgram_, sparkStream_, sparkFloats_.data(), sparkFloats_.size(),
+                       uniforms);
+}
+
 // The gas simulation's stages. Until the simulation is built there are no
 // domains, so no jet feeds a nozzle, the solver stays idle and only sparks
 // can reach the fire target.
 bool Pyrovane::buildFireProgram() {
-    return true;
-}
-bool Pyrovane::buildSparkProgram() {
     return true;
 }
 bool Pyrovane::initSolver() {
@@ -196,6 +210,5 @@ size_t Pyrovane::fireQuadCount() const {
 void Pyrovane::stepSolver(float /*dt*/, float /*time*/) {}
 void Pyrovane::resetSolver() {}
 void Pyrovane::drawFire(float /*scaleX*/, float /*scaleY*/, float /*minScale*/) {}
-void Pyrovane::drawSparks(float /*scaleX*/, float /*scaleY*/) {}
 
 }  // namespace tolix

@@ -89,7 +89,6 @@ class Pyrovane : public TolixPlugin {
     void runSequencer();
     // The gas simulation's stages: programs, atlas, solver, fire pass.
     bool buildFireProgram();
-    bool buildSparkProgram();
     bool initSolver();
     void releaseSolver();
     void refreshAtlas(int cellBudget, float minCellSize);
@@ -99,7 +98,7 @@ class Pyrovane : public TolixPlugin {
     void stepSolver(float dt, float time);
     void resetSolver();
     void drawFire(float scaleX, float scaleY, float minScale);
-    void drawSparks(float scaleX, float scaleY);
+    void drawSparks(int internalWidth, int internalHeight, float scaleX, float scaleY);
 
     // GL objects, from onInitGL to onDeInitGL.
     ShaderProgram fireProgram_;       // "pyrovane-fire"

@@ -144,4 +144,34 @@ TEST_F(FramePipelineGLTest, OutputModesWithoutFire) {
     }
 }
 
+TEST_F(FramePipelineGLTest, HeldSparksLightTheOutput) {
+    instantiate(160, 90);
+    ASSERT_TRUE(instance->setFloat(library.findParameter("Type"), 8.0f));    // "Sparks"
+    ASSERT_TRUE(instance->setFloat(library.findParameter("Layout"), 1.0f));  // "Full Frame"
+    ASSERT_TRUE(instance->setFloat(static_cast<uint32_t>(output), 1.0f));    // "Fire Only"
+    ASSERT_TRUE(instance->setFloat(library.findParameter("Hold Fire"), 1.0f));
+    std::vector<uint8_t> out;
+    for (int i = 0; i < 30; ++i)
+        out = frame(nullptr);
+    int lit = 0;
+    for (size_t p = 0; p < out.size(); p += 4) {
+        if (out[p + 3] > 0) {
+            ++lit;
+            // Premultiplied: no colour channel above the coverage.
+            ASSERT_LE(out[p + 0], out[p + 3]) << "pixel " << p / 4;
+            ASSERT_LE(out[p + 1], out[p + 3]) << "pixel " << p / 4;
+        }
+    }
+    EXPECT_GT(lit, 20) << "held sparks should be on screen";
+
+    // Released, they fly out their arcs and the output is clear again.
+    ASSERT_TRUE(instance->setFloat(library.findParameter("Hold Fire"), 0.0f));
+    for (int i = 0; i < 10; ++i) {
+        host::ManualClock::advance(0.25);
+        out = frame(nullptr);
+    }
+    for (size_t p = 0; p < out.size(); ++p)
+        ASSERT_EQ(out[p], 0) << "byte " << p;
+}
+
 }  // namespace
