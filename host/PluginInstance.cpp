@@ -72,14 +72,12 @@ float PluginInstance::getFloat(uint32_t index) const {
 }
 
 std::string PluginInstance::getText(uint32_t index) const {
-    auto* text =
-        static_cast<const char*>(library_.callValue(FF_GET_PARAMETER, index, id_).PointerValue);
+    const char* text = answerText(library_.callValue(FF_GET_PARAMETER, index, id_));
     return text ? std::string(text) : std::string();
 }
 
 std::string PluginInstance::display(uint32_t index) const {
-    auto* text = static_cast<const char*>(
-        library_.callValue(FF_GET_PARAMETER_DISPLAY, index, id_).PointerValue);
+    const char* text = answerText(library_.callValue(FF_GET_PARAMETER_DISPLAY, index, id_));
     return text ? std::string(text) : std::string();
 }
 

@@ -38,6 +38,16 @@ bool isText(FFUInt32 type) {
 
 }  // namespace
 
+const void* answerPointer(FFMixed answer) {
+    if (!answer.PointerValue || answer.UIntValue == FF_FAIL)
+        return nullptr;
+    return answer.PointerValue;
+}
+
+const char* answerText(FFMixed answer) {
+    return static_cast<const char*>(answerPointer(answer));
+}
+
 PluginLibrary::~PluginLibrary() {
     unload();
 }
@@ -70,14 +80,14 @@ bool PluginLibrary::load(const std::string& path, std::string* error) {
     if (callValue(FF_INITIALISE_V2, 0).UIntValue != FF_SUCCESS) {
         return fail(path + ": the plugin refused to initialise");
     }
-    auto* info = static_cast<const PluginInfoStruct*>(callValue(FF_GET_INFO, 0).PointerValue);
+    auto* info = static_cast<const PluginInfoStruct*>(answerPointer(callValue(FF_GET_INFO, 0)));
     if (!info) {
         callValue(FF_DEINITIALISE, 0);
         return fail(path + ": the plugin reports no plugin info");
     }
     info_ = *info;
     auto* extended = static_cast<const PluginExtendedInfoStruct*>(
-        callValue(FF_GET_EXTENDED_INFO, 0).PointerValue);
+        answerPointer(callValue(FF_GET_EXTENDED_INFO, 0)));
     description_.clear();
     about_.clear();
     pluginMajor_ = pluginMinor_ = 0;
@@ -156,13 +166,12 @@ std::vector<ParameterInfo> PluginLibrary::parameters() const {
     for (uint32_t index = 0; index < count; ++index) {
         ParameterInfo p;
         p.index = index;
-        p.name = boundedText(
-            static_cast<const char*>(callValue(FF_GET_PARAMETER_NAME, index).PointerValue), 16);
+        p.name = boundedText(answerText(callValue(FF_GET_PARAMETER_NAME, index)), 16);
         p.type = callValue(FF_GET_PARAMETER_TYPE, index).UIntValue;
         FFMixed def = callValue(FF_GET_PARAMETER_DEFAULT, index);
         if (isText(p.type)) {
-            if (def.PointerValue)
-                p.defaultText = static_cast<const char*>(def.PointerValue);
+            if (const char* text = answerText(def))
+                p.defaultText = text;
         } else {
             p.defaultValue = floatFromBits(def.UIntValue);
         }
@@ -192,8 +201,7 @@ std::vector<ParameterInfo> PluginLibrary::parameters() const {
                 elements = 0;
             for (FFUInt32 e = 0; e < elements; ++e) {
                 GetParameterElementStruct element{index, e};
-                auto* text = static_cast<const char*>(
-                    callPointer(FF_GET_PARAMETER_ELEMENT_NAME, &element).PointerValue);
+                const char* text = answerText(callPointer(FF_GET_PARAMETER_ELEMENT_NAME, &element));
                 p.elementNames.emplace_back(text ? text : "");
                 p.elementValues.push_back(
                     floatFromBits(callPointer(FF_GET_PARAMETER_ELEMENT_VALUE, &element).UIntValue));
@@ -207,7 +215,7 @@ std::vector<ParameterInfo> PluginLibrary::parameters() const {
 int PluginLibrary::findParameter(const std::string& wanted) const {
     const uint32_t count = parameterCount();
     for (uint32_t index = 0; index < count; ++index) {
-        auto* text = static_cast<const char*>(callValue(FF_GET_PARAMETER_NAME, index).PointerValue);
+        const char* text = answerText(callValue(FF_GET_PARAMETER_NAME, index));
         if (text && boundedText(text, 16) == wanted)
             return static_cast<int>(index);
     }

@@ -26,6 +26,11 @@ struct ParameterInfo {
     std::vector<float> elementValues;
 };
 
+// A pointer answer, or null when the plugin answered null or the failure
+// value (which arrives in the low 32 bits of the pointer word).
+const void* answerPointer(FFMixed answer);
+const char* answerText(FFMixed answer);
+
 class PluginLibrary {
   public:
     PluginLibrary() = default;
