@@ -235,7 +235,10 @@ bool SlicesCollector::startElement(const XmlReader& reader) {
             maskDepth_ = depth;
         }
     } else if (element == Element::InputRect) {
-        if (sliceDepth_ >= 0 && depth == sliceDepth_ + 1) {
+        // Only the depth counts: with no slice open the slice depth is -1, so a
+        // document element of this name collects too, and its points reach the
+        // slice that is open when an InputRect end tag arrives.
+        if (depth == sliceDepth_ + 1) {
             points_.clear();
             mode_ = CollectMode::InputRect;
         }

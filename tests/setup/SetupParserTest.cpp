@@ -247,6 +247,10 @@ const SelectionCase kSelectionCases[] = {
      oneScreen("<Slice>" + common(param("Name", "Outer")) + inputRect(kA) + "<layers>" +
                namedSlice("Inner", kB) + "</layers></Slice>"),
      {"Outer"}},
+    {"an InputRect document element collects before any slice opens",
+     "<InputRect><ScreenSetup/><screens><Screen name=\"S\"><layers><Slice>" + points(kA) +
+         "<x></InputRect></Slice></layers></Screen></screens></InputRect>",
+     {"Slice 1"}},
     {"InputRect deeper than the slice's child is ignored",
      oneScreen(slice("<Wrap>" + inputRect(kA) + "</Wrap>") + namedSlice("B", kB)),
      {"B"}},
