@@ -309,7 +309,7 @@ TEST_F(SliceSourceTest, HandlesOnSeveralThreadsShareOneWatcher) {
             for (int frame = 0; frame < 2000; ++frame) {
                 const auto setup = own.current(1920 + (frame / 500) * i, 1080);
                 if (setup && setup->slices.empty())
-                    std::abort();
+                    emptySetups.fetch_add(1);
             }
         });
     }
@@ -317,6 +317,7 @@ TEST_F(SliceSourceTest, HandlesOnSeveralThreadsShareOneWatcher) {
     place(preset("Other.xml"), setupXml(1280, 720, "Other"), freshTime());
     for (std::thread& renderer : renderers)
         renderer.join();
+    EXPECT_EQ(emptySetups.load(), 0) << "setups without slices were handed out";
     ASSERT_TRUE(waitForNames({"Other", "Stage"}));
     EXPECT_EQ(tolix::sliceSourceState().subscribers.load(), 1);
 }
