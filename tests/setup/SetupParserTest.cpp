@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -366,6 +367,54 @@ TEST(SetupParserTest, CleanOutlineKeepsOnlyDistinctCorners) {
         std::vector<Vec2f> outline = c.input;
         tolix::cleanOutline(outline);
         EXPECT_EQ(describe(outline), describe(c.expected)) << c.label;
+    }
+}
+
+// The straight-run pass written the plain way: rescan from the first point
+// after every removal.
+void rescanStraightRuns(std::vector<Vec2f>& outline) {
+    for (bool removed = true; removed && outline.size() > 3;) {
+        removed = false;
+        const size_t n = outline.size();
+        for (size_t i = 0; i < n && !removed; ++i) {
+            const Vec2f p = outline[(i + n - 1) % n], c = outline[i], q = outline[(i + 1) % n];
+            const float ax = c.x - p.x, ay = c.y - p.y, bx = q.x - c.x, by = q.y - c.y;
+            const float lengths = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
+            const float t = lengths > 1.0f ? 0.0001f * lengths : 0.0001f;
+            if (std::fabs(ax * by - ay * bx) < t && ax * bx + ay * by > 0.0f) {
+                outline.erase(outline.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+            }
+        }
+    }
+}
+
+TEST(SetupParserTest, CleanOutlineRemovesStraightRunsInTheOrderOfAPlainRescan) {
+    // Points on a half-unit grid: many collinear, repeated and turning-back
+    // points, and two points closer than 0.001 are equal.
+    std::mt19937 random(12345);
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<Vec2f> outline;
+        const int count = 4 + static_cast<int>(random() % 10);
+        for (int i = 0; i < count; ++i) {
+            const float a = static_cast<float>(random() % 5);
+            const float b = static_cast<float>(random() % 9) * 0.5f;
+            const unsigned shape = random() % 3;
+            outline.push_back(shape == 0 ? Vec2f{a, b} : shape == 1 ? Vec2f{b, 0.0f} : Vec2f{a, a});
+        }
+        std::vector<Vec2f> reference;
+        for (const Vec2f& point : outline) {
+            if (reference.empty() || point.x != reference.back().x || point.y != reference.back().y)
+                reference.push_back(point);
+        }
+        while (reference.size() >= 2 && reference.back().x == reference.front().x &&
+               reference.back().y == reference.front().y)
+            reference.pop_back();
+        rescanStraightRuns(reference);
+
+        std::vector<Vec2f> cleaned = outline;
+        tolix::cleanOutline(cleaned);
+        ASSERT_EQ(describe(cleaned), describe(reference)) << "input " << describe(outline);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "setup/XmlReader.h"
@@ -215,6 +217,31 @@ TEST(XmlReaderTest, ConvertsAttributeNumbersWithoutLocale) {
             EXPECT_TRUE(std::isnan(out)) << "value: " << c.value << " gave " << out;
         } else {
             EXPECT_EQ(out, c.expected) << "value: " << c.value;
+        }
+    }
+}
+
+TEST(XmlReaderTest, NumberConversionAgreesWithTheCRuntimeInTheCLocale) {
+    // Random texts built from the bytes a number can hold, plus a few that end
+    // it; compared with strtod, which the process's default "C" locale makes
+    // read '.' as the decimal point.
+    const char alphabet[] = "0123456789.eE+-xXpPaAfFiInNtTyY() \t";
+    std::mt19937 random(2024);
+    for (int round = 0; round < 200000; ++round) {
+        std::string text;
+        const size_t length = 1 + random() % 12;
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[random() % (sizeof alphabet - 1)];
+        double converted = 7.0;
+        const size_t used = tolix::convertNumber(text.data(), text.size(), converted);
+        char* end = nullptr;
+        const double expected = std::strtod(text.c_str(), &end);
+        ASSERT_EQ(used, static_cast<size_t>(end - text.c_str())) << "text: '" << text << "'";
+        if (std::isnan(expected)) {
+            ASSERT_TRUE(std::isnan(converted)) << "text: '" << text << "' gave " << converted;
+        } else {
+            ASSERT_EQ(converted, expected) << "text: '" << text << "'";
+            ASSERT_EQ(std::signbit(converted), std::signbit(expected)) << "text: '" << text << "'";
         }
     }
 }
