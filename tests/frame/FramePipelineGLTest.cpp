@@ -14,6 +14,7 @@
 #include "host/PluginInstance.h"
 #include "host/PluginLibrary.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/HostGLState.h"
 
 namespace {
 
@@ -44,36 +45,9 @@ class FramePipelineGLTest : public testsupport::GLTest {
         target.beginFrame();
         EXPECT_EQ(instance->processFrame(target.framebuffer(), input ? &input->record() : nullptr),
                   FF_SUCCESS);
-        expectHostState();
+        testsupport::expectHostGLState(target.framebuffer(), 0, 0, static_cast<int>(target.width()),
+                                       static_cast<int>(target.height()), "frame");
         return target.readRGBA8();
-    }
-
-    // What every entry hands back: the host's framebuffer and viewport, and
-    // nothing else bound or enabled.
-    void expectHostState() {
-        GLint value = -1;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
-        EXPECT_EQ(static_cast<GLuint>(value), target.framebuffer());
-        GLint viewport[4];
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        EXPECT_EQ(viewport[2], static_cast<GLint>(target.width()));
-        EXPECT_EQ(viewport[3], static_cast<GLint>(target.height()));
-        glGetIntegerv(GL_CURRENT_PROGRAM, &value);
-        EXPECT_EQ(value, 0);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
-        EXPECT_EQ(value, 0);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
-        EXPECT_EQ(value, 0);
-        EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-        glGetIntegerv(GL_BLEND_DST_RGB, &value);
-        EXPECT_EQ(value, GL_ZERO);
-        for (int unit = 7; unit >= 0; --unit) {
-            glActiveTexture(GL_TEXTURE0 + unit);
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-            EXPECT_EQ(value, 0) << "unit " << unit;
-        }
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
-        EXPECT_EQ(value, GL_TEXTURE0);
     }
 
     host::PluginLibrary library;

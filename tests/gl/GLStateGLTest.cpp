@@ -3,6 +3,7 @@
 
 #include "gl/GLState.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/HostGLState.h"
 
 namespace {
 
@@ -38,33 +39,7 @@ TEST_F(GLStateGLTest, RestoreHostStateUndoesWhateverWasLeftBound) {
 
     tolix::restoreHostState(framebuffers[0], {3, 4, 640, 360});
 
-    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[0]));
-    EXPECT_EQ(integer(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[0]));
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[0], 3);
-    EXPECT_EQ(viewport[1], 4);
-    EXPECT_EQ(viewport[2], 640);
-    EXPECT_EQ(viewport[3], 360);
-    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
-    EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
-    EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);
-    EXPECT_EQ(integer(GL_PIXEL_PACK_BUFFER_BINDING), 0);
-    EXPECT_EQ(integer(GL_PIXEL_UNPACK_BUFFER_BINDING), 0);
-    for (int unit = 0; unit < 8; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0) << "unit " << unit;
-    }
-    glActiveTexture(GL_TEXTURE0);
-    tolix::restoreHostState(framebuffers[0], {3, 4, 640, 360});
-    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
-    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-    EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
-    EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
-    EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_ONE);
-    EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ZERO);
-    EXPECT_EQ(integer(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
-    EXPECT_EQ(integer(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
+    testsupport::expectHostGLState(framebuffers[0], 3, 4, 640, 360, "restoreHostState");
 
     tolix::restoreHostState(0, {0, 0, 1, 1});
     glDeleteProgram(program);

@@ -1,5 +1,7 @@
 #include "tests/pipeline/HostedEffect.h"
 
+#include "tests/support/HostGLState.h"
+
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -62,50 +64,14 @@ void HostedEffect::frame(double seconds) {
     host::ManualClock::advance(seconds);
     target_.beginFrame();
     EXPECT_EQ(instance_.frame(target_.framebuffer()), FF_SUCCESS);
-    expectHostState(target_.framebuffer(), target_.width(), target_.height());
+    testsupport::expectHostGLState(target_.framebuffer(), 0, 0, static_cast<int>(target_.width()),
+                                   static_cast<int>(target_.height()), "frame");
 }
 
 void HostedEffect::run(double seconds, double step) {
     const double end = view().effectTime() + seconds - 1e-9;
     while (view().effectTime() < end)
         frame(step);
-}
-
-void expectHostState(uint32_t framebuffer, uint32_t width, uint32_t height) {
-    GLint value = -1;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &value);
-    EXPECT_EQ(static_cast<GLuint>(value), framebuffer);
-    GLint viewport[4] = {-1, -1, -1, -1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[0], 0);
-    EXPECT_EQ(viewport[1], 0);
-    EXPECT_EQ(viewport[2], static_cast<GLint>(width));
-    EXPECT_EQ(viewport[3], static_cast<GLint>(height));
-    glGetIntegerv(GL_CURRENT_PROGRAM, &value);
-    EXPECT_EQ(value, 0);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
-    EXPECT_EQ(value, 0);
-    const GLenum buffers[] = {GL_ARRAY_BUFFER_BINDING, GL_PIXEL_PACK_BUFFER_BINDING,
-                              GL_PIXEL_UNPACK_BUFFER_BINDING};
-    for (GLenum binding : buffers) {
-        glGetIntegerv(binding, &value);
-        EXPECT_EQ(value, 0) << "buffer binding 0x" << std::hex << binding;
-    }
-    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-    glGetIntegerv(GL_BLEND_SRC_RGB, &value);
-    EXPECT_EQ(value, GL_ONE);
-    glGetIntegerv(GL_BLEND_DST_RGB, &value);
-    EXPECT_EQ(value, GL_ZERO);
-    glGetIntegerv(GL_BLEND_EQUATION_RGB, &value);
-    EXPECT_EQ(value, GL_FUNC_ADD);
-    for (int unit = 7; unit >= 0; --unit) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-        EXPECT_EQ(value, 0) << "unit " << unit;
-    }
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
-    EXPECT_EQ(value, GL_TEXTURE0);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace pipeline

@@ -53,8 +53,4 @@ class HostedEffect {
     host::FrameTarget target_;
 };
 
-// What every entry must hand back: the host's framebuffer and viewport, no
-// program, vertex array, buffer or texture bound, blending off with (one, zero).
-void expectHostState(uint32_t framebuffer, uint32_t width, uint32_t height);
-
 }  // namespace pipeline

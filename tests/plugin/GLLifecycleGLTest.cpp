@@ -14,47 +14,9 @@
 #include "host/PluginLibrary.h"
 #include "tests/plugin/InProcessHost.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/HostGLState.h"
 
 namespace {
-
-GLint glInt(GLenum name) {
-    GLint value = -1;
-    glGetIntegerv(name, &value);
-    return value;
-}
-
-// The state every GL entry leaves behind: the given framebuffer and viewport,
-// nothing else bound, unit 0 active, no blending with (ONE, ZERO) and ADD.
-void expectHostState(GLuint framebuffer, GLint x, GLint y, GLint width, GLint height,
-                     const char* after) {
-    SCOPED_TRACE(after);
-    EXPECT_EQ(glInt(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffer));
-    EXPECT_EQ(glInt(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffer));
-    GLint viewport[4] = {-1, -1, -1, -1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[0], x);
-    EXPECT_EQ(viewport[1], y);
-    EXPECT_EQ(viewport[2], width);
-    EXPECT_EQ(viewport[3], height);
-    EXPECT_EQ(glInt(GL_CURRENT_PROGRAM), 0);
-    EXPECT_EQ(glInt(GL_VERTEX_ARRAY_BINDING), 0);
-    EXPECT_EQ(glInt(GL_ARRAY_BUFFER_BINDING), 0);
-    EXPECT_EQ(glInt(GL_PIXEL_PACK_BUFFER_BINDING), 0);
-    EXPECT_EQ(glInt(GL_PIXEL_UNPACK_BUFFER_BINDING), 0);
-    for (GLenum unit = 0; unit < 8; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        EXPECT_EQ(glInt(GL_TEXTURE_BINDING_2D), 0) << "unit " << unit;
-    }
-    glActiveTexture(GL_TEXTURE0);
-    EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
-    EXPECT_EQ(glInt(GL_BLEND_SRC_RGB), GL_ONE);
-    EXPECT_EQ(glInt(GL_BLEND_SRC_ALPHA), GL_ONE);
-    EXPECT_EQ(glInt(GL_BLEND_DST_RGB), GL_ZERO);
-    EXPECT_EQ(glInt(GL_BLEND_DST_ALPHA), GL_ZERO);
-    EXPECT_EQ(glInt(GL_BLEND_EQUATION_RGB), GL_FUNC_ADD);
-    EXPECT_EQ(glInt(GL_BLEND_EQUATION_ALPHA), GL_FUNC_ADD);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
 
 // Makes the target's framebuffer opaque red, so a cleared frame shows.
 void fillRed(const host::FrameTarget& target) {
@@ -101,19 +63,19 @@ TEST_F(GLLifecycleGLTest, EveryEntryHandsBackTheHostState) {
     probe::ProbeInstance instance;
     ASSERT_TRUE(instance.instantiate(64, 32));
     EXPECT_EQ(instance.effect().initCalls, 1);
-    expectHostState(target.framebuffer(), 3, 4, 50, 20, "InitGL");
+    testsupport::expectHostGLState(target.framebuffer(), 3, 4, 50, 20, "InitGL");
 
     for (int frame = 0; frame < 2; ++frame) {
         target.beginFrame();
         ASSERT_EQ(instance.frame(target.framebuffer()), FF_SUCCESS);
-        expectHostState(target.framebuffer(), 0, 0, 64, 32, "ProcessOpenGL");
+        testsupport::expectHostGLState(target.framebuffer(), 0, 0, 64, 32, "ProcessOpenGL");
     }
     EXPECT_EQ(instance.effect().renderCalls, 2);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(5, 6, 7, 8);
     instance.deinstantiate();
-    expectHostState(0, 5, 6, 7, 8, "DeInitGL");
+    testsupport::expectHostGLState(0, 5, 6, 7, 8, "DeInitGL");
 }
 
 TEST_F(GLLifecycleGLTest, FailureModeClearsAndStillHandsBackTheState) {
@@ -130,7 +92,8 @@ TEST_F(GLLifecycleGLTest, FailureModeClearsAndStillHandsBackTheState) {
     for (int frame = 0; frame < 3; ++frame) {
         fillRed(target);
         ASSERT_EQ(instance.frame(target.framebuffer()), FF_SUCCESS);
-        expectHostState(target.framebuffer(), 0, 0, 64, 32, "ProcessOpenGL in failure mode");
+        testsupport::expectHostGLState(target.framebuffer(), 0, 0, 64, 32,
+                                       "ProcessOpenGL in failure mode");
         const std::vector<uint8_t> pixels = target.readRGBA8();
         EXPECT_TRUE(allTexels(pixels, 0, 0, 0, 0))
             << "frame " << frame << " starts " << firstTexel(pixels);
@@ -156,7 +119,7 @@ TEST_F(GLLifecycleGLTest, DrawFullscreenCoversTheOutputWithResolutionSet) {
     ASSERT_EQ(instance.frame(target.framebuffer()), FF_SUCCESS);
     const std::vector<uint8_t> pixels = target.readRGBA8();
     EXPECT_TRUE(allTexels(pixels, 64, 32, 255, 255)) << "starts " << firstTexel(pixels);
-    expectHostState(target.framebuffer(), 0, 0, 64, 32, "drawFullscreen frame");
+    testsupport::expectHostGLState(target.framebuffer(), 0, 0, 64, 32, "drawFullscreen frame");
 }
 
 TEST_F(GLLifecycleGLTest, ReinitialisingKeepsValuesAndClock) {
@@ -197,7 +160,8 @@ TEST_F(GLLifecycleGLTest, FailingEffectLibraryClearsItsOutput) {
             ASSERT_EQ(instance.processFrame(target.framebuffer(), nullptr), FF_SUCCESS);
             const std::vector<uint8_t> pixels = target.readRGBA8();
             EXPECT_TRUE(allTexels(pixels, 0, 0, 0, 0)) << "starts " << firstTexel(pixels);
-            expectHostState(target.framebuffer(), 0, 0, 64, 32, "failing effect frame");
+            testsupport::expectHostGLState(target.framebuffer(), 0, 0, 64, 32,
+                                           "failing effect frame");
         }
         instance.deinstantiate();
     }
