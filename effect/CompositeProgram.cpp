@@ -63,8 +63,8 @@ void main() {
 )GLSL";
 
 bool buildCompositeProgram(ShaderProgram& program) {
-    const std::string fragment = std::string(kGLSLVersion) + kGLSLPrelude + kCompositeFragmentBody;
-    return program.build(kFullscreenVertexShader, fragment.c_str(), "pyrovane-comp");
+    return program.build("pyrovane-comp", {kFullscreenVertexShader},
+                         {kGLSLVersion, kGLSLPrelude, kCompositeFragmentBody});
 }
 
 int compositeMode(bool hasInput, int outputOption) {
@@ -77,23 +77,13 @@ void setCompositeUniforms(ShaderProgram& program, const CompositeUniforms& unifo
     glUseProgram(program.program());
     bindSampler(program, "uIn", 0, uniforms.inputTexture);
     bindSampler(program, "uFire", 1, uniforms.fireTexture);
-    int location = program.uniformLocation("uMaxUV");
-    if (location >= 0)
-        glUniform2f(location, uniforms.maxU, uniforms.maxV);
-    if ((location = program.uniformLocation("uMode")) >= 0)
-        glUniform1i(location, uniforms.mode);
-    if ((location = program.uniformLocation("uGlow")) >= 0)
-        glUniform1f(location, uniforms.glow);
-    if ((location = program.uniformLocation("uHaze")) >= 0)
-        glUniform1f(location, uniforms.haze);
-    if ((location = program.uniformLocation("uTime")) >= 0)
-        glUniform1f(location, uniforms.time);
-    if ((location = program.uniformLocation("uTexel")) >= 0) {
-        glUniform2f(location, uniforms.texelX, uniforms.texelY);
-    }
-    if ((location = program.uniformLocation("uHasFire")) >= 0) {
-        glUniform1i(location, uniforms.hasFire ? 1 : 0);
-    }
+    program.setUniform("uMaxUV", uniforms.maxU, uniforms.maxV);
+    program.setUniform("uMode", uniforms.mode);
+    program.setUniform("uGlow", uniforms.glow);
+    program.setUniform("uHaze", uniforms.haze);
+    program.setUniform("uTime", uniforms.time);
+    program.setUniform("uTexel", uniforms.texelX, uniforms.texelY);
+    program.setUniform("uHasFire", uniforms.hasFire ? 1 : 0);
 }
 
 }  // namespace tolix

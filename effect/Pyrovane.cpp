@@ -13,22 +13,22 @@
 #include "effect/CompositeProgram.h"
 #include "effect/InternalResolution.h"
 #include "effect/SparkProgram.h"
+#include "fire/SplatBuilder.h"
 #include "gl/GLState.h"
 #include "jets/JetPlacement.h"
+#include "jets/SparkInstance.h"
 
 namespace tolix {
 
 bool Pyrovane::onInitGL() {
     // Every step runs even when an earlier one failed, so the log names every
     // broken program at once.
-    const bool fireBuilt = buildFireProgram();
+    const bool fireBuilt = fire_.init();
     const bool sparkBuilt = buildSparkProgram(sparkProgram_);
     const bool compositeBuilt = buildCompositeProgram(compositeProgram_);
-    const bool solverBuilt = initSolver();
-    // One record per instance: a spark (base, direction, size, life, kind) and
-    // a fire quad (four vec4s).
-    sparkStream_.create({2, 2, 2, 4, 2}, true);
-    fireQuadStream_.create({4, 4, 4, 4}, true);
+    const bool solverBuilt = solver_.init();
+    sparkStream_.create(sparkAttributeSizes(), true);
+    atlas_.create();
     // The new handle subscribes before the old one lets go, so the watcher
     // never sees zero subscribers in between.
     std::unique_ptr<SliceSource> previous = std::move(sliceSource_);
@@ -38,18 +38,14 @@ bool Pyrovane::onInitGL() {
 }
 
 void Pyrovane::onDeInitGL() {
-    fireProgram_.release();
+    fire_.release();
     sparkProgram_.release();
     compositeProgram_.release();
-    releaseSolver();
+    solver_.release();
     sparkStream_.release();
-    fireQuadStream_.release();
+    atlas_.release();
     fireTarget_.release();
-    if (edgesTexture_ != 0)
-        glDeleteTextures(1, &edgesTexture_);
-    edgesTexture_ = 0;
     sliceSource_.reset();
-    atlasKey_ = 0;
 }
 
 void Pyrovane::onRender() {
@@ -67,32 +63,20 @@ void Pyrovane::onRender() {
     const float scaleX = static_cast<float>(internal.width) / static_cast<float>(width);
     const float scaleY = static_cast<float>(internal.height) / static_cast<float>(height);
     const float minScale = std::min(scaleX, scaleY);
-    refreshAtlas(internal.cellBudget, 1.25f / minScale);
+    atlas_.refresh(solver_, jetLayout_, boolValue(pClipToSlice_), jetParams_.emitFrom,
+                   internal.cellBudget, 1.25f / minScale);
 
+    burning_.clear();
     splats_.clear();
     sparkFloats_.clear();
-    placeJets(jets_, jetLayout_, regionDomain_, jetParams_, effectTime(), splats_, sparkFloats_);
-    if (!splats_.empty())
-        lastBurnTime_ = effectTime();
+    placeJets(jets_, jetLayout_, jetParams_, effectTime(), burning_, sparkFloats_);
+    const FlameSliders sliders{jetParams_.type, jetParams_.width, jetParams_.turbulence,
+                               jetParams_.speed};
+    appendSplats(burning_, atlas_.regionDomain(), sliders, splats_);
 
-    const float speed = floatValue(pSpeed_);
-    const bool solverActive = solverProgramsReady() && atlasDomainCount() > 0 &&
-                              SolverClock::withinIdleWindow(effectTime(), lastBurnTime_, speed);
-    bool fireDrawn = false;
-    if (solverActive) {
-        const int steps = solverClock_.stepsFor(frameDelta(), speed);
-        for (int i = 0; i < steps; ++i) {
-            solverClock_.advanceStep();
-            stepSolver(static_cast<float>(SolverClock::kStep), solverClock_.shaderTime());
-        }
-        solverRunning_ = true;
-        fireDrawn = fireQuadCount() > 0;
-    } else if (solverRunning_) {
-        // Fell idle: clear the fields once so the next burst starts from calm air.
-        resetSolver();
-        solverRunning_ = false;
-        solverClock_.accumulator = 0.0;
-    }
+    const bool solverActive = solver_.advanceFrame(effectTime(), frameDelta(), jetParams_.speed,
+                                                   frameSolverSettings(), splats_);
+    const bool fireDrawn = solverActive && !atlas_.quads().empty();
     const bool hasFire = fireDrawn || !sparkFloats_.empty();
 
     if (hasFire) {
@@ -100,7 +84,8 @@ void Pyrovane::onRender() {
         clear(0.0f, 0.0f, 0.0f, 0.0f);
     }
     if (fireDrawn)
-        drawFire(scaleX, scaleY, minScale);
+        fire_.draw(solver_, atlas_,
+                   FireView{internal.width, internal.height, scaleX, scaleY, solver_.shaderTime()});
     if (!sparkFloats_.empty())
         drawSparks(internal.width, internal.height, scaleX, scaleY);
     setPremultipliedBlend(false);
@@ -117,7 +102,7 @@ void Pyrovane::onRender() {
     uniforms.mode = compositeMode(inputTexture() != 0, intValue(pOutput_));
     uniforms.glow = floatValue(pGlow_);
     uniforms.haze = solverActive ? floatValue(pHeatHaze_) : 0.0f;
-    uniforms.time = solverClock_.shaderTime();
+    uniforms.time = solver_.shaderTime();
     uniforms.texelX = 1.0f / static_cast<float>(internal.width);
     uniforms.texelY = 1.0f / static_cast<float>(internal.height);
     uniforms.hasFire = hasFire;
@@ -187,28 +172,8 @@ void Pyrovane::drawSparks(int internalWidth, int internalHeight, float scaleX, f
                        uniforms);
 }
 
-// The gas simulation's stages. Until the simulation is built there are no
-// domains, so no jet feeds a nozzle, the solver stays idle and only sparks
-// can reach the fire target.
-bool Pyrovane::buildFireProgram() {
-    return true;
+SolverSettings Pyrovane::frameSolverSettings() const {
+    return SolverSettings{};
 }
-bool Pyrovane::initSolver() {
-    return true;
-}
-void Pyrovane::releaseSolver() {}
-void Pyrovane::refreshAtlas(int /*cellBudget*/, float /*minCellSize*/) {}
-bool Pyrovane::solverProgramsReady() const {
-    return false;
-}
-size_t Pyrovane::atlasDomainCount() const {
-    return 0;
-}
-size_t Pyrovane::fireQuadCount() const {
-    return 0;
-}
-void Pyrovane::stepSolver(float /*dt*/, float /*time*/) {}
-void Pyrovane::resetSolver() {}
-void Pyrovane::drawFire(float /*scaleX*/, float /*scaleY*/, float /*minScale*/) {}
 
 }  // namespace tolix

@@ -8,7 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "effect/SolverClock.h"
+#include "fire/AtlasRefresh.h"
+#include "fire/FireRenderer.h"
+#include "fire/FireSolver.h"
+#include "fire/SolverSettings.h"
 #include "fire/Splat.h"
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
@@ -17,6 +20,7 @@
 #include "jets/JetLayout.h"
 #include "jets/JetParameters.h"
 #include "jets/JetSequencer.h"
+#include "jets/PlacedJet.h"
 #include "plugin/PluginDescriptor.h"
 #include "plugin/TolixPlugin.h"
 #include "setup/SliceSource.h"
@@ -87,27 +91,17 @@ class Pyrovane : public TolixPlugin {
     void readJetParameters();
     void refreshRegions();
     void runSequencer();
-    // The gas simulation's stages: programs, atlas, solver, fire pass.
-    bool buildFireProgram();
-    bool initSolver();
-    void releaseSolver();
-    void refreshAtlas(int cellBudget, float minCellSize);
-    bool solverProgramsReady() const;
-    size_t atlasDomainCount() const;
-    size_t fireQuadCount() const;
-    void stepSolver(float dt, float time);
-    void resetSolver();
-    void drawFire(float scaleX, float scaleY, float minScale);
+    SolverSettings frameSolverSettings() const;
     void drawSparks(int internalWidth, int internalHeight, float scaleX, float scaleY);
 
-    // GL objects, from onInitGL to onDeInitGL.
-    ShaderProgram fireProgram_;       // "pyrovane-fire"
+    // The frame's stages with their GL objects, from onInitGL to onDeInitGL.
+    FireSolver solver_;               // the gas simulation over the shared atlas
+    AtlasRefresh atlas_;              // domains, clip edges and fire quads of the regions
+    FireRenderer fire_;               // "pyrovane-fire"
     ShaderProgram sparkProgram_;      // "pyrovane-spark"
     ShaderProgram compositeProgram_;  // "pyrovane-comp"
     VertexStream sparkStream_;        // one spark record per instance
-    VertexStream fireQuadStream_;     // one fire quad per instance
     RenderTarget fireTarget_;         // RGBA16F at the internal resolution
-    uint32_t edgesTexture_ = 0;
 
     // The host's screen setup; present between onInitGL and onDeInitGL.
     std::unique_ptr<SliceSource> sliceSource_;
@@ -119,16 +113,9 @@ class Pyrovane : public TolixPlugin {
     std::vector<Jet> jets_;
 
     // Per-frame lists; cleared and refilled every frame, their storage kept.
+    std::vector<PlacedJet> burning_;
     std::vector<Splat> splats_;
-    std::vector<float> sparkFloats_;     // SparkInstance records, 12 floats each
-    std::vector<int32_t> regionDomain_;  // simulation domain per region, -1 for none
-    uint64_t atlasKey_ = 0;
-    float atlasCellSize_ = 1.0f;  // output pixels per atlas cell
-
-    // Clocks.
-    SolverClock solverClock_;
-    double lastBurnTime_ = -1e9;  // effect time of the last frame that fed a nozzle
-    bool solverRunning_ = false;
+    std::vector<float> sparkFloats_;  // SparkInstance records, 12 floats each
 };
 
 }  // namespace tolix

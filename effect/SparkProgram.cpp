@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "gl/GLState.h"
 #include "gl/ShaderProgram.h"
 #include "gl/VertexStream.h"
 #include "jets/SparkInstance.h"
@@ -84,36 +85,22 @@ void main() {
 )GLSL";
 
 bool buildSparkProgram(ShaderProgram& program) {
-    return program.build(kSparkVertexShader, kSparkFragmentShader, "pyrovane-spark");
+    return program.build("pyrovane-spark", {kSparkVertexShader}, {kSparkFragmentShader});
 }
 
 void drawSparkInstances(ShaderProgram& program, VertexStream& stream, const float* floats,
                         size_t count, const SparkUniforms& uniforms) {
     constexpr size_t kFloatsPerSpark = sizeof(SparkInstance) / sizeof(float);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
+    setAdditiveBlend(true);
     glUseProgram(program.program());
-    int location = program.uniformLocation("uRes");
-    if (location >= 0)
-        glUniform2f(location, uniforms.resolutionX, uniforms.resolutionY);
-    if ((location = program.uniformLocation("uScale")) >= 0) {
-        glUniform2f(location, uniforms.scaleX, uniforms.scaleY);
-    }
-    if ((location = program.uniformLocation("uSpeed")) >= 0)
-        glUniform1f(location, uniforms.speed);
-    if ((location = program.uniformLocation("uTurb")) >= 0) {
-        glUniform1f(location, uniforms.turbulence);
-    }
-    if ((location = program.uniformLocation("uCustom")) >= 0) {
-        glUniform1i(location, uniforms.custom ? 1 : 0);
-    }
-    if ((location = program.uniformLocation("uColor")) >= 0) {
-        glUniform3f(location, uniforms.red, uniforms.green, uniforms.blue);
-    }
+    program.setUniform("uRes", uniforms.resolutionX, uniforms.resolutionY);
+    program.setUniform("uScale", uniforms.scaleX, uniforms.scaleY);
+    program.setUniform("uSpeed", uniforms.speed);
+    program.setUniform("uTurb", uniforms.turbulence);
+    program.setUniform("uCustom", uniforms.custom ? 1 : 0);
+    program.setUniform("uColor", uniforms.red, uniforms.green, uniforms.blue);
     stream.upload(floats, count);
-    glBindVertexArray(stream.vertexArray);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count / kFloatsPerSpark));
-    glBindVertexArray(0);
+    stream.drawInstances(6, static_cast<int>(count / kFloatsPerSpark));
 }
 
 }  // namespace tolix

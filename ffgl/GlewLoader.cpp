@@ -3,7 +3,7 @@
 
 #include <GL/glew.h>
 
-#include "plugin/HostLog.h"
+#include "base/HostLog.h"
 
 namespace ffgl {
 

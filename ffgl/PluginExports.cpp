@@ -3,8 +3,8 @@
 // an archive), so the linker always keeps them.
 #include "ffgl/FFGL.h"
 #include "ffgl/PluginMain.h"
-#include "plugin/HostLog.h"
-#include "plugin/MonotonicClock.h"
+#include "base/HostLog.h"
+#include "base/MonotonicClock.h"
 
 #if defined(_WIN32)
 #define PYROVANE_EXPORT __declspec(dllexport)

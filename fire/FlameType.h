@@ -4,20 +4,9 @@
 
 #include <cstdint>
 
-namespace tolix {
+#include "jets/EffectOptions.h"
 
-// "Type" option positions.
-enum FlameType : int32_t {
-    kFlameNatural = 0,
-    kFlameInferno = 1,
-    kFlameFireColumn = 2,
-    kFlameFireball = 3,
-    kFlameBlueGas = 4,
-    kFlameGreenFire = 5,
-    kFlamePurpleFire = 6,
-    kFlameCO2Jet = 7,
-    kFlameSparks = 8,
-};
+namespace tolix {
 
 // The nozzle of one type. With a = half the covered span (0.5 x "Width" x S),
 // L the flame length, W "Width" and U "Turbulence":

@@ -63,4 +63,15 @@ Splat buildSplat(int32_t domain, const JetGeometry& geometry, float seed, double
     return splat;
 }
 
+void appendSplats(const std::vector<PlacedJet>& burning, const std::vector<int32_t>& regionDomain,
+                  const FlameSliders& sliders, std::vector<Splat>& splats) {
+    for (const PlacedJet& jet : burning) {
+        if (jet.region < 0 || static_cast<size_t>(jet.region) >= regionDomain.size())
+            continue;
+        const int32_t domain = regionDomain[static_cast<size_t>(jet.region)];
+        if (domain >= 0)
+            splats.push_back(buildSplat(domain, jet.geometry, jet.seed, jet.age, sliders));
+    }
+}
+
 }  // namespace tolix

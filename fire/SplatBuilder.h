@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fire/Splat.h"
 #include "jets/JetGeometry.h"
+#include "jets/PlacedJet.h"
 
 namespace tolix {
 
@@ -23,5 +25,10 @@ struct FlameSliders {
 // 40 ms of simulation time.
 Splat buildSplat(int32_t domain, const JetGeometry& geometry, float seed, double age,
                  const FlameSliders& sliders);
+
+// Appends the splat of every burning jet whose region has a simulation domain
+// (regionDomain[region] >= 0); jets of other regions feed nothing.
+void appendSplats(const std::vector<PlacedJet>& burning, const std::vector<int32_t>& regionDomain,
+                  const FlameSliders& sliders, std::vector<Splat>& splats);
 
 }  // namespace tolix

@@ -34,11 +34,11 @@ void clear(float red, float green, float blue, float alpha) {
 }
 
 namespace {
-void setBlend(bool on, GLenum destinationFactor) {
+void setBlend(bool on, GLenum sourceFactor, GLenum destinationFactor) {
     if (on) {
         glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
-        glBlendFunc(GL_ONE, destinationFactor);
+        glBlendFunc(sourceFactor, destinationFactor);
     } else {
         glDisable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ZERO);
@@ -47,11 +47,15 @@ void setBlend(bool on, GLenum destinationFactor) {
 }  // namespace
 
 void setPremultipliedBlend(bool on) {
-    setBlend(on, GL_ONE_MINUS_SRC_ALPHA);
+    setBlend(on, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void setAdditiveBlend(bool on) {
-    setBlend(on, GL_ONE);
+    setBlend(on, GL_ONE, GL_ONE);
+}
+
+void setDualSourceBlend(bool on) {
+    setBlend(on, GL_SRC1_COLOR, GL_ONE_MINUS_SRC1_COLOR);
 }
 
 }  // namespace tolix

@@ -26,5 +26,8 @@ void clear(float red, float green, float blue, float alpha);
 void setPremultipliedBlend(bool on);
 // Additive: (ONE, ONE).
 void setAdditiveBlend(bool on);
+// Dual-source pull: (SRC1_COLOR, ONE_MINUS_SRC1_COLOR), so each channel of
+// the target moves towards the first output by the second output's weight.
+void setDualSourceBlend(bool on);
 
 }  // namespace tolix

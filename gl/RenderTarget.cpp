@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "plugin/HostLog.h"
+#include "base/HostLog.h"
 
 namespace tolix {
 
@@ -33,6 +33,15 @@ bool RenderTarget::ensure(int width, int height, uint32_t internalFormat, int32_
 void RenderTarget::bind() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, texture.width, texture.height);
+}
+
+RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
+    if (this != &other) {
+        release();
+        framebuffer = std::exchange(other.framebuffer, 0u);
+        texture = std::move(other.texture);
+    }
+    return *this;
 }
 
 void RenderTarget::release() {

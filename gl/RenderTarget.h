@@ -2,12 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "gl/Texture.h"
 
 namespace tolix {
 
+// Move-only, like the texture it owns.
 struct RenderTarget {
+    RenderTarget() = default;
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+    RenderTarget(RenderTarget&& other) noexcept { *this = std::move(other); }
+    RenderTarget& operator=(RenderTarget&& other) noexcept;
+    ~RenderTarget() = default;  // GL names go only through release(), with a context
+
     uint32_t framebuffer = 0;
     Texture texture;
 

@@ -2,7 +2,9 @@
 
 #include <GL/glew.h>
 
-#include "plugin/HostLog.h"
+#include <utility>
+
+#include "base/HostLog.h"
 
 namespace tolix {
 
@@ -10,9 +12,16 @@ namespace {
 
 // Compiles one stage. The shader name is returned even when compiling failed,
 // so the caller deletes it in one place.
-GLuint compileStage(GLenum type, const char* source, const char* label, bool& success) {
+GLuint compileStage(GLenum type, ShaderProgram::Pieces pieces, const char* label, bool& success) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    // Null pieces compile as empty text rather than reaching GL.
+    const char* sources[16];
+    GLsizei count = 0;
+    for (const char* piece : pieces) {
+        if (count < 16)
+            sources[count++] = piece ? piece : "";
+    }
+    glShaderSource(shader, count, sources, nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -28,25 +37,40 @@ GLuint compileStage(GLenum type, const char* source, const char* label, bool& su
 
 }  // namespace
 
-bool ShaderProgram::build(const char* vertexSource, const char* fragmentSource, const char* label) {
+ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept {
+    *this = std::move(other);
+}
+
+ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
+    if (this != &other) {
+        program_ = std::exchange(other.program_, 0u);
+        label_ = std::move(other.label_);
+        uniformCache_ = std::move(other.uniformCache_);
+        uniformNames_ = std::move(other.uniformNames_);
+        other.uniformCache_.clear();
+        other.uniformNames_.clear();
+    }
+    return *this;
+}
+
+bool ShaderProgram::build(const char* label, Pieces vertex, Pieces fragment) {
     release();
     label_ = label ? label : "";
     bool success = true;
-    const GLuint vertex =
-        compileStage(GL_VERTEX_SHADER, vertexSource ? vertexSource : "", label_.c_str(), success);
-    const GLuint fragment = compileStage(GL_FRAGMENT_SHADER, fragmentSource ? fragmentSource : "",
-                                         label_.c_str(), success);
+    const GLuint vertexShader = compileStage(GL_VERTEX_SHADER, vertex, label_.c_str(), success);
+    const GLuint fragmentShader =
+        compileStage(GL_FRAGMENT_SHADER, fragment, label_.c_str(), success);
     bool linked = false;
     if (success) {
         const GLuint program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
+        glAttachShader(program, vertexShader);
+        glAttachShader(program, fragmentShader);
         glLinkProgram(program);
         GLint status = GL_FALSE;
         glGetProgramiv(program, GL_LINK_STATUS, &status);
         if (status == GL_TRUE) {
-            glDetachShader(program, vertex);
-            glDetachShader(program, fragment);
+            glDetachShader(program, vertexShader);
+            glDetachShader(program, fragmentShader);
             program_ = program;
             linked = true;
         } else {
@@ -56,8 +80,8 @@ bool ShaderProgram::build(const char* vertexSource, const char* fragmentSource, 
             glDeleteProgram(program);
         }
     }
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
     return linked;
 }
 
@@ -80,12 +104,40 @@ int ShaderProgram::uniformLocation(const char* name) {
     return location;
 }
 
+void ShaderProgram::setUniform(const char* name, int value) {
+    const int location = uniformLocation(name);
+    if (location >= 0)
+        glUniform1i(location, value);
+}
+
+void ShaderProgram::setUniform(const char* name, float value) {
+    const int location = uniformLocation(name);
+    if (location >= 0)
+        glUniform1f(location, value);
+}
+
+void ShaderProgram::setUniform(const char* name, float x, float y) {
+    const int location = uniformLocation(name);
+    if (location >= 0)
+        glUniform2f(location, x, y);
+}
+
+void ShaderProgram::setUniform(const char* name, float x, float y, float z) {
+    const int location = uniformLocation(name);
+    if (location >= 0)
+        glUniform3f(location, x, y, z);
+}
+
+void ShaderProgram::setUniform(const char* name, float x, float y, float z, float w) {
+    const int location = uniformLocation(name);
+    if (location >= 0)
+        glUniform4f(location, x, y, z, w);
+}
+
 void bindSampler(ShaderProgram& program, const char* uniformName, int unit, uint32_t texture) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, texture);
-    const int location = program.uniformLocation(uniformName);
-    if (location >= 0)
-        glUniform1i(location, unit);
+    program.setUniform(uniformName, unit);
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -61,6 +61,30 @@ bool Texture::ensure(int newWidth, int newHeight, uint32_t newFormat, int32_t fi
     return true;
 }
 
+bool Texture::upload(int newWidth, int newHeight, uint32_t newFormat, int32_t filter, int32_t wrap,
+                     const float* texels) {
+    ensure(newWidth, newHeight, newFormat, filter, wrap);
+    if (name == 0 || texels == nullptr)
+        return false;
+    const UploadFormat format = uploadFormatFor(newFormat);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format.format, GL_FLOAT, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept {
+    if (this != &other) {
+        release();
+        name = std::exchange(other.name, 0u);
+        width = std::exchange(other.width, 0);
+        height = std::exchange(other.height, 0);
+        internalFormat = other.internalFormat;
+    }
+    return *this;
+}
+
 void Texture::release() {
     if (name != 0)
         glDeleteTextures(1, &name);

@@ -53,6 +53,27 @@ void VertexStream::upload(const float* floats, size_t count) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+void VertexStream::drawInstances(int vertices, int instances) const {
+    if (vertexArray == 0 || vertices <= 0 || instances <= 0)
+        return;
+    glBindVertexArray(vertexArray);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, vertices, instances);
+    glBindVertexArray(0);
+}
+
+VertexStream& VertexStream::operator=(VertexStream&& other) noexcept {
+    if (this != &other) {
+        release();
+        vertexArray = std::exchange(other.vertexArray, 0u);
+        buffer = std::exchange(other.buffer, 0u);
+        capacity = std::exchange(other.capacity, 0u);
+        stride = other.stride;
+        attributeSizes = std::move(other.attributeSizes);
+        instanced = other.instanced;
+    }
+    return *this;
+}
+
 void VertexStream::release() {
     if (buffer != 0)
         glDeleteBuffers(1, &buffer);

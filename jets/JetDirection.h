@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "setup/Setup.h"
+#include "base/Vec2f.h"
 
 namespace tolix {
 

@@ -3,7 +3,7 @@
 // spark emission; never stored.
 #pragma once
 
-#include "setup/Setup.h"
+#include "base/Vec2f.h"
 
 namespace tolix {
 

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
+#include "base/HashChain.h"
 #include "jets/OnlySlices.h"
-#include "setup/Fnv1a.h"
 
 namespace tolix {
 
@@ -17,26 +16,6 @@ constexpr int32_t kMaxCells = 64;
 // Cells narrower or lower than this carry no jet.
 constexpr float kMinCellSize = 2.0f;
 constexpr float kEmptyBox = 1e30f;
-
-// The hash is taken over little-endian bytes so that it is the same on every
-// platform.
-void putU32(uint8_t* out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
-
-void putF32(uint8_t* out, float f) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    putU32(out, bits);
-}
-
-void putU64(uint8_t* out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-}
 
 JetRegion sliceRegion(const SetupSlice& slice, float sx, float sy) {
     JetRegion region;
@@ -107,21 +86,16 @@ void gridRegions(int32_t columns, int32_t rows, float gapFraction, int32_t width
 
 uint64_t layoutHash(const JetParameters& params, int32_t width, int32_t height,
                     const Setup* setup) {
-    uint8_t size[8];
-    putU32(size, static_cast<uint32_t>(width));
-    putU32(size + 4, static_cast<uint32_t>(height));
-    uint8_t grid[16];
-    putF32(grid, static_cast<float>(params.layout));
-    putF32(grid + 4, static_cast<float>(params.columns));
-    putF32(grid + 8, static_cast<float>(params.rows));
-    putF32(grid + 12, params.gap);
-    uint8_t setupHash[8];
-    putU64(setupHash, setup != nullptr ? setup->hash : 0);
-
-    uint64_t h = fnv1a64(size, sizeof size, kHashSeed);
-    h = fnv1a64(grid, sizeof grid, h);
-    h = fnv1a64(params.onlySlices.data(), params.onlySlices.size(), h);
-    return fnv1a64(setupHash, sizeof setupHash, h);
+    return HashChain()
+        .u32(static_cast<uint32_t>(width))
+        .u32(static_cast<uint32_t>(height))
+        .f32(static_cast<float>(params.layout))
+        .f32(static_cast<float>(params.columns))
+        .f32(static_cast<float>(params.rows))
+        .f32(params.gap)
+        .text(params.onlySlices)
+        .u64(setup != nullptr ? setup->hash : 0)
+        .value();
 }
 
 void buildRegions(const JetParameters& params, int32_t width, int32_t height, const Setup* setup,

@@ -1,14 +1,12 @@
-// Per-frame placement of the jets and the hand-over to the nozzle and spark
-// builders.
+// Per-frame placement of the jets and the hand-over to the spark emission.
 #include "jets/JetPlacement.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "jets/SparkEmission.h"
-#include "fire/FlameType.h"
-#include "fire/SplatBuilder.h"
+#include "jets/EffectOptions.h"
 #include "jets/JetDirection.h"
+#include "jets/SparkEmission.h"
 
 namespace tolix {
 
@@ -70,11 +68,9 @@ bool jetBurns(const Jet& jet, double age, const JetParameters& params) {
     return duration > static_cast<double>(timeScale(params.speed)) * age;
 }
 
-void placeJets(const std::vector<Jet>& jets, const JetLayout& layout,
-               const std::vector<int32_t>& regionDomain, const JetParameters& params, double now,
-               std::vector<Splat>& splats, std::vector<float>& sparkFloats) {
+void placeJets(const std::vector<Jet>& jets, const JetLayout& layout, const JetParameters& params,
+               double now, std::vector<PlacedJet>& burning, std::vector<float>& sparkFloats) {
     const auto regionCount = static_cast<int32_t>(layout.regions.size());
-    const FlameSliders flame{params.type, params.width, params.turbulence, params.speed};
     const SparkSliders sparks{params.width, params.duration, params.intensity};
     for (const Jet& jet : jets) {
         if (jet.region < 0 || jet.region >= regionCount) {
@@ -93,10 +89,7 @@ void placeJets(const std::vector<Jet>& jets, const JetLayout& layout,
         if (!jetBurns(jet, age, params)) {
             continue;
         }
-        const int32_t domain = r < regionDomain.size() ? regionDomain[r] : -1;
-        if (domain >= 0) {
-            splats.push_back(buildSplat(domain, geometry, jet.seed, age, flame));
-        }
+        burning.push_back(PlacedJet{geometry, jet.seed, age, jet.region});
     }
 }
 

@@ -1,18 +1,17 @@
 // Jet placement: where each started jet stands on its region, which way it
-// points, how long its flame is, whether it burns this frame; then its nozzle
-// for the solver and, for "Sparks", its spark records. Runs every frame after
-// the atlas refresh.
+// points, how long its flame is, whether it burns this frame, and for
+// "Sparks" its spark records. Runs every frame after the atlas refresh.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "fire/Splat.h"
 #include "jets/Jet.h"
 #include "jets/JetGeometry.h"
 #include "jets/JetLayout.h"
 #include "jets/JetParameters.h"
 #include "jets/JetRegion.h"
+#include "jets/PlacedJet.h"
 
 namespace tolix {
 
@@ -32,12 +31,10 @@ JetGeometry jetGeometry(const JetRegion& region, int32_t index, const JetParamet
 // scaled by "Speed" ("Fireball" burns at most 0.22 s unless held).
 bool jetBurns(const Jet& jet, double age, const JetParameters& params);
 
-// Appends one Splat per burning jet whose region has a domain
-// (regionDomain[region] >= 0) and 70 spark records per started "Sparks" jet,
-// at effect time now. Jets that have not started or whose region is gone
-// yield nothing. Neither list is emptied first.
-void placeJets(const std::vector<Jet>& jets, const JetLayout& layout,
-               const std::vector<int32_t>& regionDomain, const JetParameters& params, double now,
-               std::vector<Splat>& splats, std::vector<float>& sparkFloats);
+// Appends every burning jet to `burning` and 70 spark records per started
+// "Sparks" jet to `sparkFloats`, at effect time now. Jets that have not
+// started or whose region is gone yield nothing. Neither list is emptied first.
+void placeJets(const std::vector<Jet>& jets, const JetLayout& layout, const JetParameters& params,
+               double now, std::vector<PlacedJet>& burning, std::vector<float>& sparkFloats);
 
 }  // namespace tolix

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/Setup.h"
+#include "base/Vec2f.h"
 
 namespace tolix {
 

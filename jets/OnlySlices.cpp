@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "setup/PathUtils.h"
+#include "base/Ascii.h"
 
 namespace tolix {
 
@@ -14,10 +14,6 @@ namespace {
 // Numbers stop after six digits so that a long run of digits cannot overflow;
 // the seventh digit starts the next number.
 constexpr size_t kMaxDigits = 6;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 class Scanner {
   public:
@@ -39,7 +35,7 @@ class Scanner {
     bool readNumber(int64_t& value) {
         size_t digits = 0;
         value = 0;
-        while (!done() && digits < kMaxDigits && isDigit(text_[pos_])) {
+        while (!done() && digits < kMaxDigits && isAsciiDigit(text_[pos_])) {
             value = value * 10 + (text_[pos_] - '0');
             ++pos_;
             ++digits;
@@ -94,7 +90,7 @@ void selectOnlySlices(std::string_view text, size_t regionCount, std::vector<uin
             enableEvery(enabled, 1);
             scan.skip(4);
             recognised = true;
-        } else if (isDigit(c)) {
+        } else if (isAsciiDigit(c)) {
             int64_t first = 0;
             scan.readNumber(first);
             int64_t second = first;

@@ -3,6 +3,10 @@
 // "aSize", "aLife", "aKind"). The GPU works out the whole flight from these.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 namespace tolix {
 
 struct SparkInstance {
@@ -15,5 +19,20 @@ struct SparkInstance {
 };
 
 static_assert(sizeof(SparkInstance) == 12 * sizeof(float), "a SparkInstance is 12 floats");
+
+// The spark stream's attribute sizes in floats, read off the record's field
+// groups, so the record and the stream cannot drift apart.
+inline std::vector<uint32_t> sparkAttributeSizes() {
+    const auto floats = [](size_t from, size_t to) {
+        return static_cast<uint32_t>((to - from) / sizeof(float));
+    };
+    return {
+        floats(offsetof(SparkInstance, baseX), offsetof(SparkInstance, dirX)),
+        floats(offsetof(SparkInstance, dirX), offsetof(SparkInstance, length)),
+        floats(offsetof(SparkInstance, length), offsetof(SparkInstance, age)),
+        floats(offsetof(SparkInstance, age), offsetof(SparkInstance, index)),
+        floats(offsetof(SparkInstance, index), sizeof(SparkInstance)),
+    };
+}
 
 }  // namespace tolix

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "plugin/FormatString.h"
+#include "base/FormatString.h"
 #include "plugin/TolixPlugin.h"
 
 namespace tolix {

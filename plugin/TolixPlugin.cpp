@@ -10,8 +10,8 @@
 #include "ffgl/GlewLoader.h"
 #include "gl/GLState.h"
 #include "gl/ShaderProgram.h"
-#include "plugin/HostLog.h"
-#include "plugin/MonotonicClock.h"
+#include "base/HostLog.h"
+#include "base/MonotonicClock.h"
 
 namespace tolix {
 

@@ -46,7 +46,7 @@ for unit in gtest-all gtest_main; do
   fi
 done
 
-layer=(setup/PathUtils.cpp setup/PathUtilsWin32.cpp)
+layer=(setup/PathUtils.cpp setup/PathUtilsWin32.cpp base/Ascii.cpp)
 libs=(-static -lshell32 -lole32 -luuid)
 
 echo "check-win32: compiling the Windows layer and its tests"

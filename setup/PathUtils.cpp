@@ -4,6 +4,8 @@
 
 #include "setup/PathUtils.h"
 
+#include "base/Ascii.h"
+
 namespace tolix {
 
 namespace {
@@ -47,15 +49,6 @@ std::string joinPath(std::string_view a, std::string_view b) {
         joined.push_back(kSeparator);
     joined.append(b);
     return joined;
-}
-
-std::string toLowerAscii(std::string_view bytes) {
-    std::string lowered(bytes);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    }
-    return lowered;
 }
 
 bool keepListedName(std::string_view name, std::string_view extension) {

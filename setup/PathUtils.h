@@ -48,9 +48,6 @@ std::string documentsFolder();
 // Sorted in ascending byte order; empty when the folder cannot be listed.
 std::vector<std::string> listFiles(const std::string& folder, std::string_view extension = {});
 
-// Bytes 'A' to 'Z' lowered; every other byte, UTF-8 sequences included, kept.
-std::string toLowerAscii(std::string_view bytes);
-
 // Keeps this library loaded until the process exits, whatever the host does,
 // so a detached thread never runs in unloaded code. Only the first call acts.
 void pinModule();

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace tolix {
+#include "base/Vec2f.h"
 
-struct Vec2f {
-    float x = 0.0f;
-    float y = 0.0f;
-};
+namespace tolix {
 
 struct SetupSlice {
     std::string name;    // from the file, or "Slice %d" with its 1-based position

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/FormatString.h"
-#include "setup/Fnv1a.h"
+#include "base/FormatString.h"
+#include "base/HashChain.h"
 #include "setup/Outline.h"
 #include "setup/PolygonClipper.h"
 #include "setup/XmlReader.h"
@@ -402,40 +402,11 @@ std::vector<Outline> applyMasks(const Outline& outline, const std::vector<Mask>&
     return polygons;
 }
 
-void appendLittleEndian32(unsigned char* out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-uint64_t hashDouble(uint64_t hash, double value) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-    return fnv1a64(bytes, sizeof bytes, hash);
-}
-
-uint64_t hashPoint(uint64_t hash, const Vec2f& point) {
-    uint32_t xBits = 0;
-    uint32_t yBits = 0;
-    std::memcpy(&xBits, &point.x, sizeof xBits);
-    std::memcpy(&yBits, &point.y, sizeof yBits);
-    unsigned char bytes[8];
-    appendLittleEndian32(bytes, xBits);
-    appendLittleEndian32(bytes + 4, yBits);
-    return fnv1a64(bytes, sizeof bytes, hash);
-}
-
 // The point's position on a quarter-pixel grid, the resolution at which two
 // slices count as the same.
-uint64_t hashQuarterPixel(uint64_t hash, const Vec2f& point) {
-    int32_t x = static_cast<int32_t>(std::lround(static_cast<double>(point.x) * 4.0));
-    int32_t y = static_cast<int32_t>(std::lround(static_cast<double>(point.y) * 4.0));
-    unsigned char bytes[8];
-    appendLittleEndian32(bytes, static_cast<uint32_t>(x));
-    appendLittleEndian32(bytes + 4, static_cast<uint32_t>(y));
-    return fnv1a64(bytes, sizeof bytes, hash);
+void hashQuarterPixel(HashChain& hash, const Vec2f& point) {
+    hash.i32(static_cast<int32_t>(std::lround(static_cast<double>(point.x) * 4.0)))
+        .i32(static_cast<int32_t>(std::lround(static_cast<double>(point.y) * 4.0)));
 }
 
 // Slices on enabled screens when any enabled slice sits on one, else every
@@ -471,12 +442,12 @@ void buildSlices(Setup& setup, const std::vector<PendingSlice>& candidates,
             std::reverse(polygon.begin(), polygon.end());
         }
 
-        uint64_t geometry = kHashSeed;
+        HashChain geometry;
         double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
         double areaSum = 0.0;
         for (const std::vector<Vec2f>& polygon : slice.polygons) {
             for (const Vec2f& point : polygon) {
-                geometry = hashQuarterPixel(geometry, point);
+                hashQuarterPixel(geometry, point);
                 minX = std::min(minX, static_cast<double>(point.x));
                 minY = std::min(minY, static_cast<double>(point.y));
                 maxX = std::max(maxX, static_cast<double>(point.x));
@@ -484,7 +455,7 @@ void buildSlices(Setup& setup, const std::vector<PendingSlice>& candidates,
             }
             areaSum += signedArea(polygon);
         }
-        if (!acceptedGeometry.insert(geometry).second)
+        if (!acceptedGeometry.insert(geometry.value()).second)
             continue;
 
         slice.screen = pending->screen;
@@ -502,17 +473,16 @@ void buildSlices(Setup& setup, const std::vector<PendingSlice>& candidates,
 }
 
 uint64_t setupHash(const Setup& setup) {
-    uint64_t hash = kHashSeed;
-    hash = hashDouble(hash, setup.width);
-    hash = hashDouble(hash, setup.height);
+    HashChain hash;
+    hash.f64(setup.width).f64(setup.height);
     for (const SetupSlice& slice : setup.slices) {
-        hash = fnv1a64(slice.name.data(), slice.name.size(), hash);
+        hash.text(slice.name);
         for (const std::vector<Vec2f>& polygon : slice.polygons) {
             for (const Vec2f& point : polygon)
-                hash = hashPoint(hash, point);
+                hash.f32(point.x).f32(point.y);
         }
     }
-    return hash;
+    return hash.value();
 }
 
 }  // namespace

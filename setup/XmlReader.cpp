@@ -11,6 +11,8 @@
 #include <limits>
 #include <system_error>
 
+#include "base/Ascii.h"
+
 namespace tolix {
 
 namespace {
@@ -28,10 +30,6 @@ inline bool isAttributeNameEnd(unsigned char c) {
     return isNameEnd(c) || c == '=';
 }
 
-inline bool isDigit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
-
 inline int hexValue(unsigned char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -40,10 +38,6 @@ inline int hexValue(unsigned char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-inline char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
 // An unsigned reading in the given base as the C runtime's strtoul does it on a
@@ -62,7 +56,7 @@ uint32_t readUnsigned32(const char* p, const char* end, int base) {
     bool overflow = false;
     for (; p < end; ++p) {
         int digit = base == 16 ? hexValue(static_cast<unsigned char>(*p))
-                               : (isDigit(static_cast<unsigned char>(*p)) ? *p - '0' : -1);
+                               : (isAsciiDigit(*p) ? *p - '0' : -1);
         if (digit < 0)
             break;
         if (!overflow) {
@@ -171,7 +165,7 @@ long long leadingPower(const char* p, const char* end, bool hex) {
             afterPoint = true;
             continue;
         }
-        bool digit = hex ? hexValue(c) >= 0 : isDigit(c);
+        bool digit = hex ? hexValue(c) >= 0 : isAsciiDigit(static_cast<char>(c));
         if (!digit)
             break;
         if (!afterPoint) {
@@ -191,7 +185,7 @@ long long leadingPower(const char* p, const char* end, bool hex) {
             negative = *p == '-';
             ++p;
         }
-        for (; p < end && isDigit(static_cast<unsigned char>(*p)); ++p) {
+        for (; p < end && isAsciiDigit(*p); ++p) {
             if (exponent < 1000000000LL)
                 exponent = exponent * 10 + (*p - '0');
         }
@@ -242,7 +236,8 @@ size_t convertNumber(const char* data, size_t length, double& out) {
     }
     // The runtime's reader takes a sign of its own; one sign is all the text may carry.
     unsigned char first = static_cast<unsigned char>(*body);
-    if (!isDigit(first) && first != '.' && lowerAscii(static_cast<char>(first)) != 'i' &&
+    if (!isAsciiDigit(static_cast<char>(first)) && first != '.' &&
+        lowerAscii(static_cast<char>(first)) != 'i' &&
         lowerAscii(static_cast<char>(first)) != 'n' && !hex) {
         return 0;
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "effect/InternalResolution.h"
-#include "effect/SolverClock.h"
+#include "fire/SolverClock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/HostLog.h"
+#include "base/HostLog.h"
 
 namespace testsupport {
 

@@ -42,7 +42,7 @@ class ShaderProgramGLTest : public testsupport::GLTest {};
 TEST_F(ShaderProgramGLTest, BrokenFragmentStageLogsOneLineWithLabelAndStage) {
     LogLines log;
     tolix::ShaderProgram program;
-    EXPECT_FALSE(program.build(kVertex, kBrokenFragment, "test-broken"));
+    EXPECT_FALSE(program.build("test-broken", {kVertex}, {kBrokenFragment}));
     EXPECT_EQ(program.program(), 0u);
     EXPECT_EQ(program.uniformLocation("uColor"), -1);
     ASSERT_EQ(log.get().size(), 1u);
@@ -53,7 +53,7 @@ TEST_F(ShaderProgramGLTest, BrokenFragmentStageLogsOneLineWithLabelAndStage) {
 TEST_F(ShaderProgramGLTest, BothStagesBrokenLogsVertexFirst) {
     LogLines log;
     tolix::ShaderProgram program;
-    EXPECT_FALSE(program.build(kBrokenVertex, kBrokenFragment, "both"));
+    EXPECT_FALSE(program.build("both", {kBrokenVertex}, {kBrokenFragment}));
     ASSERT_EQ(log.get().size(), 2u);
     EXPECT_NE(log.get()[0].find("'both' (vs)"), std::string::npos) << log.get()[0];
     EXPECT_NE(log.get()[1].find("'both' (fs)"), std::string::npos) << log.get()[1];
@@ -64,7 +64,7 @@ TEST_F(ShaderProgramGLTest, LinkFailureIsLoggedWithLabel) {
     tolix::ShaderProgram program;
     // Compiles, but a stage without main() cannot link.
     const char* fragment = "#version 410 core\nout vec4 c;\nvoid shade() { c = vec4(1.0); }\n";
-    EXPECT_FALSE(program.build(kVertex, fragment, "unlinked"));
+    EXPECT_FALSE(program.build("unlinked", {kVertex}, {fragment}));
     EXPECT_EQ(program.program(), 0u);
     ASSERT_EQ(log.get().size(), 1u);
     EXPECT_EQ(log.get()[0].rfind("TOLIX program 'unlinked' link failed: ", 0), 0u) << log.get()[0];
@@ -72,7 +72,7 @@ TEST_F(ShaderProgramGLTest, LinkFailureIsLoggedWithLabel) {
 
 TEST_F(ShaderProgramGLTest, UniformLocationsAreAskedOncePerNameAndBuild) {
     tolix::ShaderProgram program;
-    ASSERT_TRUE(program.build(kVertex, kFragment, "cache"));
+    ASSERT_TRUE(program.build("cache", {kVertex}, {kFragment}));
     realGetUniformLocation = glGetUniformLocation;
     glGetUniformLocation = countingGetUniformLocation;
     uniformQueries = 0;
@@ -87,7 +87,7 @@ TEST_F(ShaderProgramGLTest, UniformLocationsAreAskedOncePerNameAndBuild) {
     EXPECT_EQ(uniformQueries, 2);
 
     // A rebuild forgets every cached location.
-    ASSERT_TRUE(program.build(kVertex, kFragment, "cache"));
+    ASSERT_TRUE(program.build("cache", {kVertex}, {kFragment}));
     program.uniformLocation("uColor");
     program.uniformLocation("uUnused");
     EXPECT_EQ(uniformQueries, 4);
@@ -97,7 +97,7 @@ TEST_F(ShaderProgramGLTest, UniformLocationsAreAskedOncePerNameAndBuild) {
 TEST_F(ShaderProgramGLTest, ReleaseIsRepeatableAndEmptiesTheProgram) {
     tolix::ShaderProgram program;
     program.release();  // unbuilt: nothing to do
-    ASSERT_TRUE(program.build(kVertex, kFragment, "twice"));
+    ASSERT_TRUE(program.build("twice", {kVertex}, {kFragment}));
     const GLuint name = program.program();
     program.release();
     program.release();
@@ -118,7 +118,7 @@ void main() {
 }
 )";
     tolix::ShaderProgram program;
-    ASSERT_TRUE(program.build(kVertex, fragment.c_str(), "prelude"));
+    ASSERT_TRUE(program.build("prelude", {kVertex}, {fragment.c_str()}));
     GLuint texture = 0, framebuffer = 0, vertexArray = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -162,7 +162,7 @@ TEST_F(ShaderProgramGLTest, BindSamplerSetsTheUnitAndLeavesUnitZeroActive) {
         "#version 410 core\nuniform sampler2D uTex;\nout vec4 c;\nvoid main() { c = texture(uTex, "
         "vec2(0.5)); }\n";
     tolix::ShaderProgram program;
-    ASSERT_TRUE(program.build(kVertex, fragment, "sampler"));
+    ASSERT_TRUE(program.build("sampler", {kVertex}, {fragment}));
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glUseProgram(program.program());

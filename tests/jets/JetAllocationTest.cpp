@@ -4,7 +4,8 @@
 // global operator new.
 #include <gtest/gtest.h>
 
-#include "fire/FlameType.h"
+#include "fire/SplatBuilder.h"
+#include "jets/EffectOptions.h"
 #include "jets/JetLayout.h"
 #include "jets/JetPlacement.h"
 #include "jets/JetSequencer.h"
@@ -21,6 +22,7 @@ struct JetFrames {
     tolix::SequencerState state;
     std::vector<tolix::Jet> jets;
     std::vector<int32_t> domains;
+    std::vector<tolix::PlacedJet> burning;
     std::vector<tolix::Splat> splats;
     std::vector<float> sparks;
     double now = 0.0;
@@ -35,9 +37,12 @@ struct JetFrames {
             }
         }
         tolix::tickSequencer(presses, now, beat, layout, p, state, jets);
+        burning.clear();
         splats.clear();
         sparks.clear();
-        tolix::placeJets(jets, layout, domains, p, now, splats, sparks);
+        tolix::placeJets(jets, layout, p, now, burning, sparks);
+        const tolix::FlameSliders sliders{p.type, p.width, p.turbulence, p.speed};
+        tolix::appendSplats(burning, domains, sliders, splats);
         now += 1.0 / 60.0;
         beat += 0.25;
     }

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "jets/SparkInstance.h"
-#include "fire/FlameType.h"
+#include "fire/SplatBuilder.h"
+#include "jets/EffectOptions.h"
 #include "jets/JetDirection.h"
+#include "jets/SparkInstance.h"
 #include "tests/jets/JetFixtures.h"
 
 namespace {
@@ -122,7 +123,10 @@ struct Frame {
 Frame place(const std::vector<Jet>& jets, const JetLayout& layout,
             const std::vector<int32_t>& domains, const JetParameters& p, double now) {
     Frame f;
-    tolix::placeJets(jets, layout, domains, p, now, f.splats, f.sparks);
+    std::vector<tolix::PlacedJet> burning;
+    tolix::placeJets(jets, layout, p, now, burning, f.sparks);
+    const tolix::FlameSliders sliders{p.type, p.width, p.turbulence, p.speed};
+    tolix::appendSplats(burning, domains, sliders, f.splats);
     return f;
 }
 

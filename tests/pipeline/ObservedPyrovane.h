@@ -19,16 +19,16 @@ class ObservedPyrovane : public tolix::Pyrovane {
     const tolix::SequencerState& sequencer() const { return sequencer_; }
     const std::vector<tolix::Splat>& splats() const { return splats_; }
     const std::vector<float>& sparkFloats() const { return sparkFloats_; }
-    const std::vector<int32_t>& regionDomains() const { return regionDomain_; }
-    size_t domainCount() const { return atlasDomainCount(); }
+    const std::vector<int32_t>& regionDomains() const { return atlas_.regionDomain(); }
+    size_t domainCount() const { return static_cast<size_t>(solver_.domainCount()); }
     const tolix::RenderTarget& fireTarget() const { return fireTarget_; }
-    const tolix::SolverClock& solverClock() const { return solverClock_; }
-    double lastBurnTime() const { return lastBurnTime_; }
-    bool solverRunning() const { return solverRunning_; }
+    const tolix::SolverClock& solverClock() const { return solver_.clock(); }
+    double lastBurnTime() const { return solver_.lastBurnTime(); }
+    bool solverRunning() const { return solver_.running(); }
     bool hasSliceSource() const { return sliceSource_ != nullptr; }
     const tolix::ShaderProgram& compositeProgram() const { return compositeProgram_; }
     const tolix::VertexStream& sparkStream() const { return sparkStream_; }
-    const tolix::VertexStream& fireQuadStream() const { return fireQuadStream_; }
+    const tolix::VertexStream& fireQuadStream() const { return atlas_.quadStream(); }
 };
 
 }  // namespace pipeline

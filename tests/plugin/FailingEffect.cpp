@@ -1,7 +1,7 @@
 // A plugin library whose effect cannot build its GL resources: it shows the
 // base's failure mode to a host. Its hooks log, so a host sees which ran.
 #include "ffgl/PluginRegistration.h"
-#include "plugin/HostLog.h"
+#include "base/HostLog.h"
 #include "plugin/PluginIdentity.h"
 #include "plugin/TolixPlugin.h"
 

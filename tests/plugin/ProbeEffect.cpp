@@ -48,7 +48,7 @@ ProbeEffect::~ProbeEffect() = default;
 
 bool ProbeEffect::onInitGL() {
     ++initCalls;
-    if (!program_.build(tolix::kFullscreenVertexShader, kProbeFragment, "probe"))
+    if (!program_.build("probe", {tolix::kFullscreenVertexShader}, {kProbeFragment}))
         return false;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);

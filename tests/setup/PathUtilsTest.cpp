@@ -1,5 +1,6 @@
 // The POSIX path and file layer against real temporary folders and files.
 #include "setup/PathUtils.h"
+#include "base/Ascii.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

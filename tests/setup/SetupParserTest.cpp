@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/Fnv1a.h"
+#include "base/Fnv1a.h"
 #include "setup/Outline.h"
 #include "setup/SetupParser.h"
 

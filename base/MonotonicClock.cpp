@@ -1,5 +1,5 @@
 // The effect clock's time source.
-#include "plugin/MonotonicClock.h"
+#include "base/MonotonicClock.h"
 
 #include <atomic>
 #include <chrono>

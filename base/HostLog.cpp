@@ -1,4 +1,4 @@
-#include "plugin/HostLog.h"
+#include "base/HostLog.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,19 +11,25 @@ namespace {
 HostLogCallback logCallback = nullptr;
 }  // namespace
 
-void setHostLogCallback(HostLogCallback callback) { logCallback = callback; }
+void setHostLogCallback(HostLogCallback callback) {
+    logCallback = callback;
+}
 
-HostLogCallback hostLogCallback() { return logCallback; }
+HostLogCallback hostLogCallback() {
+    return logCallback;
+}
 
 void hostLog(const char* format, ...) {
     HostLogCallback callback = logCallback;
-    if (!callback || !format) return;
+    if (!callback || !format)
+        return;
     char line[1024];
     va_list args;
     va_start(args, format);
     const int length = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (length < 0) return;
+    if (length < 0)
+        return;
     callback(line);
 }
 

@@ -1,5 +1,5 @@
 // FNV-1a over bytes with a chainable starting value.
-#include "setup/Fnv1a.h"
+#include "base/Fnv1a.h"
 
 namespace tolix {
 

@@ -1,4 +1,4 @@
-#include "plugin/FormatString.h"
+#include "base/FormatString.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,7 +6,8 @@
 namespace tolix {
 
 std::string formatString(const char* format, ...) {
-    if (!format) return std::string();
+    if (!format)
+        return std::string();
     char buffer[2048];
     va_list args;
     va_start(args, format);
@@ -20,7 +21,8 @@ std::string formatString(const char* format, ...) {
     } else if (length > 0) {
         result.resize(static_cast<size_t>(length));
         // Writing the terminating NUL into the string's own one-past-the-end slot is allowed.
-        if (std::vsnprintf(&result[0], result.size() + 1, format, again) != length) result.clear();
+        if (std::vsnprintf(&result[0], result.size() + 1, format, again) != length)
+            result.clear();
     }
     va_end(again);
     return result;

@@ -1,4 +1,4 @@
-#include "effect/SolverClock.h"
+#include "fire/SolverClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,68 @@
+// The gas solver: its ten programs over the SimulationAtlas, the splat
+// stream, the fixed-step clock and the idle window. Each frame the pipeline
+// hands it the frame's nozzles; while something burned within the idle
+// window it advances every domain in steps of 1/60 s, and when it falls idle
+// it clears the fields once.
+#pragma once
+
+#include <vector>
+
+#include "fire/SimulationAtlas.h"
+#include "fire/SolverClock.h"
+#include "fire/SolverSettings.h"
+#include "fire/Splat.h"
+#include "gl/ShaderProgram.h"
+#include "gl/VertexStream.h"
+
+namespace tolix {
+
+class FireSolver {
+  public:
+    // Builds the programs (all are attempted) and creates the streams. True
+    // when every program linked; the atlas is ready from then on.
+    bool init();
+    // Releases every program, target and stream.
+    void release();
+    // All fields to zero.
+    void reset();
+
+    // Packs the domains into the atlas (see SimulationAtlas::layout).
+    void layout(std::vector<JetDomain>& domains, int cellBudget, float minCellSize) {
+        atlas_.layout(domains, cellBudget, minCellSize);
+    }
+
+    // One step of dt seconds (at most 0.05 s counts) with the frame's
+    // settings and nozzles, at shader time `time`. Nothing without programs,
+    // domains or a positive dt.
+    void step(float dt, const SolverSettings& settings, const std::vector<Splat>& splats,
+              float time);
+
+    // The frame's simulation: notes whether any nozzle fed gas, and while
+    // something burned within the idle window (8 s at "Speed" 1) takes the
+    // steps the fixed clock owes; on falling idle clears the fields once.
+    // Returns whether the solver was active this frame.
+    bool advanceFrame(double effectTime, float frameDelta, float speed,
+                      const SolverSettings& settings, const std::vector<Splat>& splats);
+
+    bool programsReady() const { return atlas_.ready(); }
+    int domainCount() const { return atlas_.domainCount(); }
+    const SimulationAtlas& atlas() const { return atlas_; }
+    // Whether the last frame stepped the solver, and the effect time of the
+    // last frame whose nozzles fed gas (-1e9 before the first).
+    bool running() const { return running_; }
+    double lastBurnTime() const { return lastBurnTime_; }
+    const SolverClock& clock() const { return clock_; }
+    // The simulation clock as the GPU passes see it.
+    float shaderTime() const { return clock_.shaderTime(); }
+
+  private:
+    SimulationAtlas atlas_;
+    VertexStream splatStream_;  // aCD, aSz, aVal, aRect, aEx per splat
+    std::vector<float> splatFloats_;
+
+    SolverClock clock_;
+    double lastBurnTime_ = -1e9;  // effect time of the last frame that fed a nozzle
+    bool running_ = false;
+};
+
+}  // namespace tolix

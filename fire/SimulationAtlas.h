@@ -1,0 +1,89 @@
+// The shared float textures in which every jet domain's gas lives: ten
+// render targets sized to the packed atlas, the packing itself (layout), the
+// three ping-pong indices and the domain-quad stream through which every
+// solver pass draws one instanced quad per domain.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "fire/JetDomain.h"
+#include "gl/RenderTarget.h"
+#include "gl/VertexStream.h"
+
+namespace tolix {
+
+class SimulationAtlas {
+  public:
+    enum Target : int {
+        kVelocity0,
+        kVelocity1,
+        kScalars0,
+        kScalars1,
+        kPressure0,
+        kPressure1,
+        kDivergence,
+        kCurl,
+        kForward,
+        kBackward,
+        kTargetCount,
+    };
+
+    // Creates the domain-quad stream. No texture: layout allocates them.
+    void create();
+    // Releases every target and the stream; the domain count and the atlas
+    // size drop to 0 and the ready flag clears. The cell size is kept.
+    void release();
+
+    // Set by the solver once all its programs linked; layout does nothing
+    // while it is false.
+    void setReady(bool ready) { ready_ = ready; }
+    bool ready() const { return ready_; }
+
+    // Packs `domains` (writing their ax, ay, gw, gh) for about `cellBudget`
+    // cells of at least `minCellSize` output pixels, and reallocates and
+    // clears the targets only when the packed layout really changed.
+    void layout(std::vector<JetDomain>& domains, int cellBudget, float minCellSize);
+    // Every target to (0, 0, 0, 0) and the ping-pong indices to 0.
+    void clear();
+    // One instanced quad per domain over whatever target is bound.
+    void drawDomains() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    float cellSize() const { return cellSize_; }
+    int domainCount() const { return domainCount_; }
+    const std::vector<JetDomain>& domains() const { return domains_; }
+
+    RenderTarget& target(Target t) { return targets_[t]; }
+    const RenderTarget& target(Target t) const { return targets_[t]; }
+
+    // Ping-pong pairs: the current one holds the latest field, the other is
+    // written next and then becomes current.
+    Target currentVelocity() const { return velocity_ == 0 ? kVelocity0 : kVelocity1; }
+    Target nextVelocity() const { return velocity_ == 0 ? kVelocity1 : kVelocity0; }
+    Target currentScalars() const { return scalars_ == 0 ? kScalars0 : kScalars1; }
+    Target nextScalars() const { return scalars_ == 0 ? kScalars1 : kScalars0; }
+    Target currentPressure() const { return pressure_ == 0 ? kPressure0 : kPressure1; }
+    Target nextPressure() const { return pressure_ == 0 ? kPressure1 : kPressure0; }
+    void flipVelocity() { velocity_ ^= 1; }
+    void flipScalars() { scalars_ ^= 1; }
+    void flipPressure() { pressure_ ^= 1; }
+
+    uint32_t velocityTexture() const { return target(currentVelocity()).texture.name; }
+    uint32_t scalarTexture() const { return target(currentScalars()).texture.name; }
+
+  private:
+    bool ready_ = false;
+    std::vector<JetDomain> domains_;
+    int domainCount_ = 0;
+    int width_ = 0, height_ = 0;
+    float cellSize_ = 1.0f;
+    std::array<RenderTarget, kTargetCount> targets_;
+    int velocity_ = 0, scalars_ = 0, pressure_ = 0;
+    VertexStream domainQuads_;       // aRect, aParm per domain
+    std::vector<float> quadFloats_;  // staging, 8 floats per domain
+};
+
+}  // namespace tolix
