@@ -30,11 +30,18 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_odr_violation=0"
 
+# Objects are cached across runs and build folders when ccache is there.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
 configure_and_test() {
   local dir=$1; shift
   local label_args=()
   if [ -n "${CTEST_LABELS:-}" ]; then label_args=(-L "$CTEST_LABELS"); fi
-  cmake -S . -B "$dir" -G Ninja -DPYROVANE_WERROR=ON "$@" >/dev/null &&
+  cmake -S . -B "$dir" -G Ninja -DPYROVANE_WERROR=ON "${launcher[@]}" "$@" >/dev/null &&
     cmake --build "$dir" &&
     ctest --test-dir "$dir" --output-on-failure "${label_args[@]}"
 }
