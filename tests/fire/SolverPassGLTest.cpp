@@ -117,6 +117,10 @@ class SolverPassGLTest : public testsupport::GLTest {
         run(SolverPrograms::kAdvect, Target::kBackward,
             {{"uVel", Target::kVelocity0}, {"uSrc", Target::kForward}},
             [h](ShaderProgram& p) { p.setUniform("uDt", -h); });
+        macCormack(h, f);
+    }
+    // The update alone, from whatever kForward and kBackward hold.
+    void macCormack(float h, const tolix::StepFactors& f) {
         run(SolverPrograms::kMacCormackScalars, Target::kScalars1,
             {{"uVel", Target::kVelocity0},
              {"uSrc", Target::kScalars0},
@@ -235,6 +239,43 @@ TEST_F(SolverPassGLTest, ScalarUpdateLimitsAndBurns) {
         const AtlasField out = read(Target::kScalars1);
         for (int ch = 0; ch < 4; ++ch)
             EXPECT_NEAR(out.at(3, 3)[ch], c.out[ch], kHalfTol) << c.what << ", channel " << ch;
+    }
+}
+
+TEST_F(SolverPassGLTest, MacCormackCorrectsOnlySlowFlowWithinTheNeighbours) {
+    // Gas moving right by s cells a step over a ramp src = x. The forward
+    // result is put midway between the four source cells around the
+    // back-traced point, so the correction 0.5 w (src - back) shows unless
+    // the limiter cuts it.
+    struct Case {
+        float cells;  // |v| |uDt|
+        float back;   // src - back
+        float weight;
+        bool limited;
+    };
+    const Case cases[] = {
+        {1.0f, 0.5f, 1.0f, false},  {1.5f, 0.5f, 1.0f, false}, {2.75f, 0.5f, 0.5f, false},
+        {4.0f, 0.5f, 0.0f, false},  {6.0f, 0.5f, 0.0f, false}, {1.0f, 10.0f, 1.0f, true},
+        {4.0f, 10.0f, 0.0f, false},
+    };
+    const float h = 1.0f / 64.0f;
+    const int x = kSide - 1, y = 3;
+    fill(Target::kScalars0,
+         [](int cx, int, float* s) { std::fill(s, s + 4, static_cast<float>(cx)); });
+    for (const Case& c : cases) {
+        const float low = std::floor(static_cast<float>(x) - c.cells);
+        fill(Target::kVelocity0, [&](int, int, float* v) {
+            v[0] = c.cells / h;
+            v[1] = 0.0f;
+        });
+        fill(Target::kForward, [&](int, int, float* t) { std::fill(t, t + 4, low + 0.5f); });
+        fill(Target::kBackward,
+             [&](int cx, int, float* t) { std::fill(t, t + 4, static_cast<float>(cx) - c.back); });
+        macCormack(h, keepAll(0.0f));
+        const float corrected = low + 0.5f + 0.5f * c.weight * c.back;
+        const float expected = c.limited ? low + 1.0f : corrected;
+        EXPECT_NEAR(read(Target::kScalars1).at(x, y)[1], expected, kHalfTol)
+            << "s = " << c.cells << ", src - back = " << c.back;
     }
 }
 
