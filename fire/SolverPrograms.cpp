@@ -170,18 +170,34 @@ void main() {
 }
 )GLSL";
 
-// ---- "fire-curl" -----------------------------------------------------------
+// ---- "fire-curl" and "fire-divergence" -------------------------------------
 
-const char* const kCurlBody = R"GLSL(
+// The velocities of a cell's four neighbours; outside the domain the edge
+// cell repeats.
+const char* const kVelocityNeighbours = R"GLSL(
 uniform sampler2D uVel;
 
+void neighbours(ivec2 c, out vec2 L, out vec2 R, out vec2 B, out vec2 T) {
+    L = texelFetch(uVel, cl(c - ivec2(1, 0)), 0).xy;
+    R = texelFetch(uVel, cl(c + ivec2(1, 0)), 0).xy;
+    B = texelFetch(uVel, cl(c - ivec2(0, 1)), 0).xy;
+    T = texelFetch(uVel, cl(c + ivec2(0, 1)), 0).xy;
+}
+)GLSL";
+
+const char* const kCurlBody = R"GLSL(
 void main() {
-    ivec2 c = ivec2(gl_FragCoord.xy);
-    float L = texelFetch(uVel, cl(c - ivec2(1, 0)), 0).y;
-    float R = texelFetch(uVel, cl(c + ivec2(1, 0)), 0).y;
-    float B = texelFetch(uVel, cl(c - ivec2(0, 1)), 0).x;
-    float T = texelFetch(uVel, cl(c + ivec2(0, 1)), 0).x;
-    o = vec4(0.5 * ((R - L) - (T - B)), 0.0, 0.0, 1.0);
+    vec2 L, R, B, T;
+    neighbours(ivec2(gl_FragCoord.xy), L, R, B, T);
+    o = vec4(0.5 * ((R.y - L.y) - (T.x - B.x)), 0.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kDivergenceBody = R"GLSL(
+void main() {
+    vec2 L, R, B, T;
+    neighbours(ivec2(gl_FragCoord.xy), L, R, B, T);
+    o = vec4(0.5 * (R.x - L.x + T.y - B.y), 0.0, 0.0, 1.0);
 }
 )GLSL";
 
@@ -231,21 +247,6 @@ void main() {
     if (nonFinite(v))
         v = vec2(0.0);
     o = vec4(v, 0.0, 1.0);
-}
-)GLSL";
-
-// ---- "fire-divergence" -----------------------------------------------------
-
-const char* const kDivergenceBody = R"GLSL(
-uniform sampler2D uVel;
-
-void main() {
-    ivec2 c = ivec2(gl_FragCoord.xy);
-    float L = texelFetch(uVel, cl(c - ivec2(1, 0)), 0).x;
-    float R = texelFetch(uVel, cl(c + ivec2(1, 0)), 0).x;
-    float B = texelFetch(uVel, cl(c - ivec2(0, 1)), 0).y;
-    float T = texelFetch(uVel, cl(c + ivec2(0, 1)), 0).y;
-    o = vec4(0.5 * (R - L + T - B), 0.0, 0.0, 1.0);
 }
 )GLSL";
 
@@ -436,9 +437,10 @@ bool SolverPrograms::build() {
         programs_[kVelocityFix].build(kLabels[kVelocityFix], quad, {v, p, h, kVelocityFixBody}),
         programs_[kMacCormackScalars].build(kLabels[kMacCormackScalars], quad,
                                             {v, p, h, kMacCormackFunction, kScalarUpdateBody}),
-        programs_[kCurl].build(kLabels[kCurl], quad, {v, p, h, kCurlBody}),
+        programs_[kCurl].build(kLabels[kCurl], quad, {v, p, h, kVelocityNeighbours, kCurlBody}),
         programs_[kForce].build(kLabels[kForce], quad, {v, p, h, kForceBody}),
-        programs_[kDivergence].build(kLabels[kDivergence], quad, {v, p, h, kDivergenceBody}),
+        programs_[kDivergence].build(kLabels[kDivergence], quad,
+                                     {v, p, h, kVelocityNeighbours, kDivergenceBody}),
         programs_[kJacobi].build(kLabels[kJacobi], quad, {v, p, h, kPressureRead, kJacobiBody}),
         programs_[kGradient].build(kLabels[kGradient], quad,
                                    {v, p, h, kPressureRead, kGradientBody}),

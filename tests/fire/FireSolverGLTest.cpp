@@ -17,6 +17,7 @@
 #include "fire/SplatBuilder.h"
 #include "gl/GLState.h"
 #include "tests/fire/AtlasField.h"
+#include "tests/fire/DomainBox.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
@@ -32,17 +33,6 @@ using Target = SimulationAtlas::Target;
 constexpr float kStep = 1.0f / 60.0f;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-
-JetDomain box(float x0, float y0, float w, float h) {
-    JetDomain d;
-    d.x0 = x0;
-    d.y0 = y0;
-    d.x1 = x0 + w;
-    d.y1 = y0 + h;
-    d.referenceLength = std::max(w, h);
-    d.seed = 3.25f;
-    return d;
-}
 
 SolverSettings settings(int32_t type, float rotate = 0.0f) {
     return tolix::buildSolverSettings(type, 1.0f, 0.4f, 0, rotate);
@@ -152,7 +142,9 @@ class FireSolverGLTest : public testsupport::GLTest {
 constexpr int kGridW = 32, kGridH = 24;
 
 TEST_F(FireSolverGLTest, NoTimeNoStep) {
-    layout({box(0, 0, kGridW, kGridH), box(100, 0, kGridW, kGridH)}, 4096, 1.0f);
+    layout({testsupport::domainBox(0, 0, kGridW, kGridH),
+            testsupport::domainBox(100, 0, kGridW, kGridH)},
+           4096, 1.0f);
     ASSERT_EQ(domains[1].ay, kGridH);
     fillAll([](Target t, int x, int y, float* texel) {
         std::fill(
@@ -183,7 +175,7 @@ TEST_F(FireSolverGLTest, NoTimeNoStep) {
 }
 
 TEST_F(FireSolverGLTest, LongStepsActAsFiftyMilliseconds) {
-    layout({box(0, 0, kGridW, kGridH)}, 4096, 1.0f);
+    layout({testsupport::domainBox(0, 0, kGridW, kGridH)}, 4096, 1.0f);
     const std::vector<Splat> splats = {jet(tolix::kFlameNatural, 0, {16, 24})};
     std::vector<AtlasField> results;
     for (float dt : {0.05f, 0.1f, 0.04f}) {
@@ -218,7 +210,9 @@ std::vector<float> jacobi(const AtlasField& divergence, const JetDomain& d, int 
 }
 
 TEST_F(FireSolverGLTest, JacobiSweepsAreKeptToFourToSixty) {
-    layout({box(0, 0, kGridW, kGridH), box(100, 0, kGridW, kGridH)}, 4096, 1.0f);
+    layout({testsupport::domainBox(0, 0, kGridW, kGridH),
+            testsupport::domainBox(100, 0, kGridW, kGridH)},
+           4096, 1.0f);
     struct Case {
         int asked, run;
         Target pressure;  // where the result lies: the index flips once per sweep
@@ -261,7 +255,7 @@ TEST_F(FireSolverGLTest, JacobiSweepsAreKeptToFourToSixty) {
 }
 
 TEST_F(FireSolverGLTest, ProjectionRemovesMostDivergence) {
-    layout({box(0, 0, kGridW, kGridH)}, 4096, 1.0f);
+    layout({testsupport::domainBox(0, 0, kGridW, kGridH)}, 4096, 1.0f);
     const std::vector<Splat> splats = {jet(tolix::kFlameNatural, 0, {16, 24})};
     run(30, settings(0), splats);
     solver.step(kStep, settings(0), splats, 31 * kStep);
@@ -296,7 +290,8 @@ class PlumeGLTest : public FireSolverGLTest {
   protected:
     void SetUp() override {
         FireSolverGLTest::SetUp();
-        layout({box(0, 0, 160, 240), box(1000, 0, 160, 240)}, 8000, 4.0f);
+        layout({testsupport::domainBox(0, 0, 160, 240), testsupport::domainBox(1000, 0, 160, 240)},
+               8000, 4.0f);
         ASSERT_EQ(solver.atlas().cellSize(), 4.0f);
         ASSERT_EQ(domains[1].ay, domains[0].gh) << "B right under A";
     }

@@ -18,6 +18,7 @@
 #include "gl/GLState.h"
 #include "gl/VertexStream.h"
 #include "tests/fire/AtlasField.h"
+#include "tests/fire/DomainBox.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
@@ -34,17 +35,6 @@ constexpr float kHalfTol = 4e-3f;   // half-float fields around 1 ... 16
 constexpr float kExactTol = 1e-6f;  // values half floats hold exactly
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-
-JetDomain box(float x0, float y0) {
-    JetDomain d;
-    d.x0 = x0;
-    d.y0 = y0;
-    d.x1 = x0 + kSide;
-    d.y1 = y0 + kSide;
-    d.referenceLength = kSide;
-    d.seed = 2.5f;
-    return d;
-}
 
 // The domain a row belongs to: A holds rows 0 ... 7, B rows 8 ... 15.
 int domainTop(int y) {
@@ -63,7 +53,8 @@ class SolverPassGLTest : public testsupport::GLTest {
         ASSERT_TRUE(programs.build());
         atlas.create();
         atlas.setReady(true);
-        std::vector<JetDomain> domains = {box(0, 0), box(100, 0)};
+        std::vector<JetDomain> domains = {testsupport::domainBox(0, 0, kSide, kSide),
+                                          testsupport::domainBox(100, 0, kSide, kSide)};
         atlas.layout(domains, 4096, 1.0f);
         ASSERT_EQ(atlas.domainCount(), 2);
         // One cell per pixel; the row limit puts B under A.
