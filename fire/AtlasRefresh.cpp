@@ -24,18 +24,22 @@ void AtlasRefresh::release() {
 
 void AtlasRefresh::refresh(FireSolver& solver, const JetLayout& layout, bool clipToSlice,
                            int emitFrom, int cellBudget, float minCellSize) {
-    if (!plan(layout, clipToSlice, emitFrom, cellBudget, minCellSize))
-        return;
-    solver.layout(domains_, cellBudget, usableMinCellSize(minCellSize));
-    publish(solver.domainCount());
+    refreshWith(solver, layout, clipToSlice, emitFrom, cellBudget, minCellSize);
 }
 
 void AtlasRefresh::refresh(SimulationAtlas& atlas, const JetLayout& layout, bool clipToSlice,
                            int emitFrom, int cellBudget, float minCellSize) {
+    refreshWith(atlas, layout, clipToSlice, emitFrom, cellBudget, minCellSize);
+}
+
+// The solver only forwards layout to its atlas; both are driven alike.
+template <class Layout>
+void AtlasRefresh::refreshWith(Layout& target, const JetLayout& layout, bool clipToSlice,
+                               int emitFrom, int cellBudget, float minCellSize) {
     if (!plan(layout, clipToSlice, emitFrom, cellBudget, minCellSize))
         return;
-    atlas.layout(domains_, cellBudget, usableMinCellSize(minCellSize));
-    publish(atlas.domainCount());
+    target.layout(domains_, cellBudget, usableMinCellSize(minCellSize));
+    publish(target.domainCount());
 }
 
 bool AtlasRefresh::plan(const JetLayout& layout, bool clipToSlice, int emitFrom, int cellBudget,

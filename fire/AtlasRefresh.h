@@ -56,6 +56,10 @@ class AtlasRefresh {
         int32_t count = 0;
     };
 
+    // plan, layout by the solver or the atlas, publish.
+    template <class Layout>
+    void refreshWith(Layout& target, const JetLayout& layout, bool clipToSlice, int emitFrom,
+                     int cellBudget, float minCellSize);
     // Steps before layout: the key, the map, the domains and the segment
     // list. False when the key did not change.
     bool plan(const JetLayout& layout, bool clipToSlice, int emitFrom, int cellBudget,

@@ -13,11 +13,13 @@
 #include "fire/FireSolver.h"
 #include "fire/SimulationAtlas.h"
 #include "gl/GLState.h"
+#include "tests/fire/TestRegions.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
 
+using testregions::rectRegion;
 using tolix::AtlasRefresh;
 using tolix::JetLayout;
 using tolix::JetRegion;
@@ -25,14 +27,6 @@ using tolix::SimulationAtlas;
 
 constexpr int kAutoBudget = 170000;
 constexpr float kAutoMinCell = 1.25f;
-
-JetRegion rectRegion(float x0, float y0, float x1, float y1) {
-    JetRegion r;
-    r.boxMin = {x0, y0};
-    r.boxMax = {x1, y1};
-    r.contours = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
-    return r;
-}
 
 // A region whose one contour has `vertices` points on a circle.
 JetRegion roundRegion(float cx, float cy, float radius, int vertices) {

@@ -10,21 +10,15 @@
 #include "base/Fnv1a.h"
 #include "fire/AtlasKey.h"
 #include "fire/DomainPlan.h"
+#include "tests/fire/TestRegions.h"
 
 namespace {
 
+using testregions::rectRegion;
 using tolix::JetDomain;
 using tolix::JetLayout;
 using tolix::JetRegion;
 using tolix::RegionBounds;
-
-JetRegion rectRegion(float x0, float y0, float x1, float y1) {
-    JetRegion r;
-    r.boxMin = {x0, y0};
-    r.boxMax = {x1, y1};
-    r.contours = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
-    return r;
-}
 
 RegionBounds boundsOf(const JetRegion& region) {
     RegionBounds b;
