@@ -5,6 +5,7 @@
 // it clears the fields once.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "fire/SimulationAtlas.h"
