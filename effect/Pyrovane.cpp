@@ -13,6 +13,7 @@
 #include "effect/CompositeProgram.h"
 #include "effect/InternalResolution.h"
 #include "effect/SparkProgram.h"
+#include "fire/SolverSettingsBuilder.h"
 #include "fire/SplatBuilder.h"
 #include "gl/GLState.h"
 #include "jets/JetPlacement.h"
@@ -173,7 +174,8 @@ void Pyrovane::drawSparks(int internalWidth, int internalHeight, float scaleX, f
 }
 
 SolverSettings Pyrovane::frameSolverSettings() const {
-    return SolverSettings{};
+    return buildSolverSettings(intValue(pType_), floatValue(pTurbulence_), floatValue(pSmoke_),
+                               jetParams_.emitFrom, floatValue(pRotate_));
 }
 
 }  // namespace tolix

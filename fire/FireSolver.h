@@ -5,13 +5,14 @@
 // it clears the fields once.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "fire/SimulationAtlas.h"
 #include "fire/SolverClock.h"
+#include "fire/SolverPrograms.h"
 #include "fire/SolverSettings.h"
 #include "fire/Splat.h"
-#include "gl/ShaderProgram.h"
 #include "gl/VertexStream.h"
 
 namespace tolix {
@@ -56,7 +57,14 @@ class FireSolver {
     float shaderTime() const { return clock_.shaderTime(); }
 
   private:
+    // Makes the program current with uAtlas set to the atlas size in cells.
+    ShaderProgram& use(SolverPrograms::Pass pass);
+    // Binds a target with the atlas viewport.
+    void bindTarget(SimulationAtlas::Target target);
+    uint32_t textureOf(SimulationAtlas::Target target) const;
+
     SimulationAtlas atlas_;
+    SolverPrograms programs_;
     VertexStream splatStream_;  // aCD, aSz, aVal, aRect, aEx per splat
     std::vector<float> splatFloats_;
 

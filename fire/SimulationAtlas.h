@@ -74,7 +74,23 @@ class SimulationAtlas {
     uint32_t velocityTexture() const { return target(currentVelocity()).texture.name; }
     uint32_t scalarTexture() const { return target(currentScalars()).texture.name; }
 
+    // aRect (ax, ay, gw, gh) and aParm (reference length in cells, seed, 0, 0)
+    // of every domain, one instance each.
+    const VertexStream& domainQuadStream() const { return domainQuads_; }
+
   private:
+    struct Packing {
+        bool fits = false;
+        float cellSize = 0.0f;
+        int32_t width = 0, height = 0;  // cells
+    };
+
+    // Shelf packing, tallest first, enlarging the cells until the atlas fits
+    // 4096 x 4096. Writes ax, ay, gw, gh of every domain.
+    Packing pack(std::vector<JetDomain>& domains, int cellBudget, float minCellSize);
+    // Whether `domains` packed as `packing` is the layout the targets already hold.
+    bool unchanged(const std::vector<JetDomain>& domains, const Packing& packing) const;
+
     bool ready_ = false;
     std::vector<JetDomain> domains_;
     int domainCount_ = 0;
@@ -84,6 +100,7 @@ class SimulationAtlas {
     int velocity_ = 0, scalars_ = 0, pressure_ = 0;
     VertexStream domainQuads_;       // aRect, aParm per domain
     std::vector<float> quadFloats_;  // staging, 8 floats per domain
+    std::vector<int32_t> order_;     // packing order, reused between layouts
 };
 
 }  // namespace tolix

@@ -69,9 +69,9 @@ class JetTriggersGLTest : public PipelineGLTest {
         }
         EXPECT_EQ(view.splats().size(), fed) << what;
         if (view.domainCount() == 0) {
-            // No atlas, so nothing may reach the solver and it stays idle.
-            EXPECT_TRUE(view.splats().empty()) << what;
-            EXPECT_EQ(view.lastBurnTime(), -1e9) << what;
+            // Regions keep their domains in the map while the solver holds
+            // none (programs not ready, or a layout that did not fit): the
+            // nozzles are built, but the solver stays idle.
             EXPECT_FALSE(view.solverRunning()) << what;
         }
     }

@@ -1,0 +1,298 @@
+// Cost of one gas-solver step at the "Auto" cell budget (170,000 cells in
+// five domains, 20 Jacobi sweeps) on the headless context, as a ratio to a
+// floor measured in the same run: as many full-atlas draws as the step has
+// quad passes (9 + 20) of a plain pass that fetches one texel and writes it,
+// over the same targets. Each pass is also timed on its own against one floor draw.
+// The goal is a whole step within 1.5x the floor; it is reported, not
+// enforced. A steady step must make no heap allocation: operator new is
+// counted over 100 steps after warm-up, and the program fails when any
+// happened.
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fire/FireSolver.h"
+#include "fire/SolverPrograms.h"
+#include "fire/SolverSettingsBuilder.h"
+#include "fire/SplatBuilder.h"
+#include "fire/StepFactors.h"
+#include "gl/GLState.h"
+#include "host/EglContext.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace {
+
+using tolix::SimulationAtlas;
+using Target = SimulationAtlas::Target;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kCellBudget = 170000;  // "Quality" "Auto"
+constexpr float kMinCell = 1.25f;
+constexpr int kJacobi = 20;
+constexpr int kDomains = 5;
+constexpr float kStep = 1.0f / 60.0f;
+
+struct Scene {
+    host::EglContext context;
+    tolix::FireSolver solver;
+    tolix::SolverPrograms programs;  // the same programs, run one pass at a time
+    tolix::ShaderProgram copy;       // the floor: fetch one texel, write it
+    GLuint emptyVertexArray = 0;
+    tolix::SolverSettings settings;
+    std::vector<tolix::Splat> splats;
+    float time = 0.0f;
+    double floorStep = 0.0;  // seconds per 28 floor draws
+    double floorDraw = 0.0;  // seconds per floor draw
+};
+
+Scene* scene = nullptr;
+
+const char* const kCopyVertex = R"GLSL(#version 410 core
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)GLSL";
+const char* const kCopyFragment = R"GLSL(#version 410 core
+uniform sampler2D uSrc;
+out vec4 o;
+void main() { o = texelFetch(uSrc, ivec2(gl_FragCoord.xy), 0); }
+)GLSL";
+
+// The targets a step writes, in its order, each with a texture it reads: the
+// nine quad passes around the pressure solve and its 20 sweeps.
+struct Copy {
+    Target out, in;
+};
+std::vector<Copy> floorDraws() {
+    std::vector<Copy> draws = {
+        {Target::kForward, Target::kScalars0},    {Target::kBackward, Target::kForward},
+        {Target::kScalars1, Target::kScalars0},   {Target::kForward, Target::kVelocity0},
+        {Target::kVelocity1, Target::kForward},   {Target::kCurl, Target::kVelocity1},
+        {Target::kVelocity0, Target::kVelocity1}, {Target::kDivergence, Target::kVelocity0},
+    };
+    for (int i = 0; i < kJacobi; ++i)
+        draws.push_back({i % 2 ? Target::kPressure0 : Target::kPressure1,
+                         i % 2 ? Target::kPressure1 : Target::kPressure0});
+    draws.push_back({Target::kVelocity1, Target::kPressure0});
+    return draws;
+}
+
+bool setUp() {
+    scene = new Scene();
+    std::string error;
+    if (!scene->context.create(&error)) {
+        std::fprintf(stderr, "solver bench: %s\n", error.c_str());
+        return false;
+    }
+    if (!scene->solver.init() || !scene->programs.build() ||
+        !scene->copy.build("bench-copy", {kCopyVertex}, {kCopyFragment})) {
+        std::fprintf(stderr, "solver bench: programs did not build\n");
+        return false;
+    }
+    glGenVertexArrays(1, &scene->emptyVertexArray);
+    // Five side-by-side regions of a 1920 x 1080 frame, each with a jet on
+    // its bottom edge.
+    std::vector<tolix::JetDomain> domains;
+    const float width = 1920.0f / kDomains;
+    for (int i = 0; i < kDomains; ++i) {
+        tolix::JetDomain d;
+        d.x0 = width * static_cast<float>(i) - 10.0f;
+        d.y0 = -10.0f;
+        d.x1 = d.x0 + width + 20.0f;
+        d.y1 = 1090.0f;
+        d.referenceLength = 1080.0f;
+        d.seed = 1.0f + static_cast<float>(i);
+        domains.push_back(d);
+        tolix::JetGeometry g;
+        g.point = {d.x0 + 10.0f + width * 0.5f, 1080.0f};
+        g.direction = {0.0f, -1.0f};
+        g.length = 270.0f;
+        g.span = width;
+        scene->splats.push_back(tolix::buildSplat(i, g, 2.0f + static_cast<float>(i), 1.0,
+                                                  tolix::FlameSliders{0, 1.0f, 1.0f, 1.0f}));
+    }
+    scene->solver.layout(domains, kCellBudget, kMinCell);
+    if (scene->solver.domainCount() != kDomains) {
+        std::fprintf(stderr, "solver bench: layout failed\n");
+        return false;
+    }
+    long cells = 0;
+    for (const tolix::JetDomain& d : scene->solver.atlas().domains())
+        cells += static_cast<long>(d.gw) * d.gh;
+    std::printf("atlas %d x %d cells, %ld in %d domains, cell %.3f px\n",
+                scene->solver.atlas().width(), scene->solver.atlas().height(), cells, kDomains,
+                scene->solver.atlas().cellSize());
+    scene->settings = tolix::buildSolverSettings(0, 1.0f, 0.4f, 0, 0.0f);
+    scene->settings.jacobiIterations = kJacobi;
+    return true;
+}
+
+void solverStep() {
+    scene->time += kStep;
+    scene->solver.step(kStep, scene->settings, scene->splats, scene->time);
+}
+
+// Seconds per iteration of `body`, each iteration ending with glFinish.
+double timeLoop(benchmark::State& state, const std::function<void()>& body) {
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        body();
+        glFinish();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0.0;
+}
+
+void floorDraw(const Copy& c) {
+    const SimulationAtlas& atlas = scene->solver.atlas();
+    atlas.target(c.out).bind();
+    tolix::bindSampler(scene->copy, "uSrc", 0, atlas.target(c.in).texture.name);
+    glBindVertexArray(scene->emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void BM_FloorStep(benchmark::State& state) {
+    const std::vector<Copy> draws = floorDraws();
+    glUseProgram(scene->copy.program());
+    scene->floorStep = timeLoop(state, [&] {
+        for (const Copy& c : draws)
+            floorDraw(c);
+    });
+    tolix::unbindUnit(0);
+    glUseProgram(0);
+    scene->floorDraw = scene->floorStep / static_cast<double>(draws.size());
+}
+
+void BM_SolverStep(benchmark::State& state) {
+    const double perStep = timeLoop(state, solverStep);
+    const double ratio = scene->floorStep > 0.0 ? perStep / scene->floorStep : 0.0;
+    state.counters["x_floor"] = ratio;
+    state.counters["goal_1.5x_met"] = ratio <= 1.5 ? 1.0 : 0.0;
+}
+
+// One pass on its own over the atlas as the steps left it, against one
+// floor draw.
+struct PassRun {
+    tolix::SolverPrograms::Pass pass;
+    Target out;
+    std::vector<std::pair<const char*, Target>> inputs;
+};
+
+void runPass(const PassRun& run, const tolix::StepFactors& f) {
+    const SimulationAtlas& atlas = scene->solver.atlas();
+    tolix::ShaderProgram& program = scene->programs[run.pass];
+    atlas.target(run.out).bind();
+    glUseProgram(program.program());
+    program.setUniform("uAtlas", static_cast<float>(atlas.width()),
+                       static_cast<float>(atlas.height()));
+    int unit = 0;
+    for (const auto& [sampler, target] : run.inputs)
+        tolix::bindSampler(program, sampler, unit++, atlas.target(target).texture.name);
+    program.setUniform("uDt", f.h);
+    program.setUniform("uTime", scene->time);
+    program.setUniform("uBurn", f.burn);
+    program.setUniform("uHeat", f.heat);
+    program.setUniform("uSoot", f.soot);
+    program.setUniform("uCool", f.cool);
+    program.setUniform("uCoolLin", f.coolLin);
+    program.setUniform("uHeatKeep", f.heatKeep);
+    program.setUniform("uSmokeKeep", f.smokeKeep);
+    program.setUniform("uKeep", f.keep);
+    program.setUniform("uMaxV", f.maxV);
+    program.setUniform("uVort", f.vorticity);
+    program.setUniform("uBuoy", f.buoyancy);
+    program.setUniform("uWeight", f.weight);
+    program.setUniform("uNoise", f.noise);
+    program.setUniform("uUp", f.upX, f.upY);
+    atlas.drawDomains();
+    for (int u = unit - 1; u >= 0; --u)
+        tolix::unbindUnit(u);
+    glUseProgram(0);
+}
+
+void BM_Pass(benchmark::State& state, PassRun run) {
+    const tolix::StepFactors f = tolix::stepFactors(kStep, scene->settings);
+    const double perPass = timeLoop(state, [&] { runPass(run, f); });
+    state.counters["x_floor_draw"] = scene->floorDraw > 0.0 ? perPass / scene->floorDraw : 0.0;
+}
+
+void registerPasses() {
+    using P = tolix::SolverPrograms;
+    const Target v = scene->solver.atlas().currentVelocity();
+    const Target s = scene->solver.atlas().currentScalars();
+    const Target p = scene->solver.atlas().currentPressure();
+    const std::vector<PassRun> runs = {
+        {P::kAdvect, Target::kForward, {{"uVel", v}, {"uSrc", s}}},
+        {P::kMacCormackScalars,
+         scene->solver.atlas().nextScalars(),
+         {{"uVel", v}, {"uSrc", s}, {"uFwd", Target::kForward}, {"uBack", Target::kBackward}}},
+        {P::kVelocityFix, scene->solver.atlas().nextVelocity(), {{"uSrc", Target::kForward}}},
+        {P::kCurl, Target::kCurl, {{"uVel", v}}},
+        {P::kForce,
+         scene->solver.atlas().nextVelocity(),
+         {{"uVel", v}, {"uCurl", Target::kCurl}, {"uScal", s}}},
+        {P::kDivergence, Target::kDivergence, {{"uVel", v}}},
+        {P::kJacobi,
+         scene->solver.atlas().nextPressure(),
+         {{"uP", p}, {"uDiv", Target::kDivergence}}},
+        {P::kGradient, scene->solver.atlas().nextVelocity(), {{"uVel", v}, {"uP", p}}},
+    };
+    for (const PassRun& run : runs) {
+        const std::string name = std::string("BM_Pass/") + P::label(run.pass);
+        benchmark::RegisterBenchmark(name.c_str(), BM_Pass, run)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!setUp())
+        return 1;
+
+    // Warm-up: a second of burning fills the fields and sizes the staging.
+    testsupport::countAllocationsOnThisThread(true);
+    long before = testsupport::allocationCount();
+    for (int i = 0; i < 60; ++i)
+        solverStep();
+    glFinish();
+    const long warmUp = testsupport::allocationCount() - before;
+    before = testsupport::allocationCount();
+    for (int i = 0; i < 100; ++i)
+        solverStep();
+    glFinish();
+    const long steady = testsupport::allocationCount() - before;
+    testsupport::countAllocationsOnThisThread(false);
+
+    benchmark::RegisterBenchmark("BM_FloorStep", BM_FloorStep)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BM_SolverStep", BM_SolverStep)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    registerPasses();
+    benchmark::RunSpecifiedBenchmarks();
+
+    std::printf("heap allocations in 100 steady solver steps: %ld (warm-up: %ld)\n", steady,
+                warmUp);
+    scene->programs.release();
+    scene->copy.release();
+    scene->solver.release();
+    glDeleteVertexArrays(1, &scene->emptyVertexArray);
+    // The first steps build the programs' uniform caches; a counter that saw
+    // none of that proves nothing about the steady steps.
+    if (warmUp == 0) {
+        std::printf("the allocation counter saw no warm-up allocation: it is not counting\n");
+        return 1;
+    }
+    return steady == 0 ? 0 : 1;
+}

@@ -1,0 +1,463 @@
+// The solver's GLSL texts and their builds. Inside every program one fragment
+// is one atlas cell: gl_FragCoord.xy is the cell centre in cells, c the cell
+// as integers, and a read "at a cell" is a texelFetch there. Velocities are
+// cells per second; atlas y follows output y and grows downward.
+#include "fire/SolverPrograms.h"
+
+#include "gl/GLSLPrelude.h"
+
+namespace tolix {
+
+namespace {
+
+// ---- Shared stages -------------------------------------------------------
+
+// One quad per domain instance: aRect = (ax, ay, gw, gh) in cells, aParm =
+// (reference length in cells, seed, 0, 0).
+const char* const kDomainQuadVertexShader = R"GLSL(
+layout(location = 0) in vec4 aRect;
+layout(location = 1) in vec4 aParm;
+uniform vec2 uAtlas;
+flat out vec4 vRect;
+flat out vec4 vParm;
+
+void main() {
+    int k = gl_VertexID % 6;
+    vec2 q = vec2((k == 1 || k == 2 || k == 4) ? 1.0 : 0.0,
+                  (k == 2 || k == 4 || k == 5) ? 1.0 : 0.0);
+    vec2 p = aRect.xy + q * aRect.zw;
+    vRect = aRect;
+    vParm = aParm;
+    gl_Position = vec4(p / uAtlas * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+// Before every quad-pass body: the domain's rectangle and the reads that
+// never leave it.
+const char* const kSolverHeader = R"GLSL(
+uniform vec2 uAtlas;
+flat in vec4 vRect;
+flat in vec4 vParm;
+out vec4 o;
+
+// Neighbours outside the domain repeat its edge cell.
+ivec2 cl(ivec2 c) {
+    ivec2 lo = ivec2(vRect.xy);
+    return clamp(c, lo, lo + ivec2(vRect.zw) - 1);
+}
+
+bool ins(ivec2 c) {
+    ivec2 lo = ivec2(vRect.xy);
+    ivec2 hi = lo + ivec2(vRect.zw);
+    return c.x >= lo.x && c.x < hi.x && c.y >= lo.y && c.y < hi.y;
+}
+
+// A bilinear read kept half a cell inside the domain, so the filter never
+// reaches a neighbouring domain.
+vec4 bil(sampler2D s, vec2 p) {
+    p = clamp(p, vRect.xy + 0.5, vRect.xy + vRect.zw - 0.5);
+    return texture(s, p / uAtlas);
+}
+
+// How far p lies outside the domain rectangle; negative inside.
+float outside(vec2 p) {
+    vec2 lo = vRect.xy;
+    vec2 hi = vRect.xy + vRect.zw;
+    return max(max(lo.x - p.x, p.x - hi.x), max(lo.y - p.y, p.y - hi.y));
+}
+
+bool nonFinite(float x) { return isnan(x) || isinf(x); }
+bool nonFinite(vec2 v) { return any(isnan(v)) || any(isinf(v)); }
+bool nonFinite(vec4 v) { return any(isnan(v)) || any(isinf(v)); }
+)GLSL";
+
+// ---- "fire-advect" ---------------------------------------------------------
+
+// Semi-Lagrangian advection with open borders: what is fetched from beyond
+// the domain edge fades to zero over one cell.
+const char* const kAdvectBody = R"GLSL(
+uniform sampler2D uVel;
+uniform sampler2D uSrc;
+uniform float uDt;
+
+void main() {
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    vec2 v = texelFetch(uVel, c, 0).xy;
+    vec2 b = gl_FragCoord.xy - uDt * v;
+    o = bil(uSrc, b) * (1.0 - clamp(outside(b), 0.0, 1.0));
+}
+)GLSL";
+
+// ---- "fire-velocity-fix" -----------------------------------------------------
+
+// Damping, a speed limit that grows with the domain's reference length, and
+// the repair of non-finite velocities.
+const char* const kVelocityFixBody = R"GLSL(
+uniform sampler2D uSrc;
+uniform float uKeep;
+uniform float uMaxV;
+
+void main() {
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    vec2 nv = texelFetch(uSrc, c, 0).xy * uKeep;
+    float m = uMaxV * vParm.x;
+    float len = length(nv);
+    if (len > m)
+        nv = nv * (m / len);
+    if (nonFinite(nv))
+        nv = vec2(0.0);
+    o = vec4(nv, 0.0, 1.0);
+}
+)GLSL";
+
+// ---- "fire-maccormack-scalars" -------------------------------------------
+
+// Limited MacCormack advection of (T, F, S, H) from the forward and the
+// forward-then-back semi-Lagrangian results.
+const char* const kMacCormackFunction = R"GLSL(
+uniform sampler2D uVel;
+uniform sampler2D uSrc;
+uniform sampler2D uFwd;
+uniform sampler2D uBack;
+uniform float uDt;
+
+vec4 macCormack(ivec2 c) {
+    vec2 v = texelFetch(uVel, c, 0).xy;
+    vec2 b = gl_FragCoord.xy - uDt * v;
+    float fade = 1.0 - clamp(outside(b), 0.0, 1.0);
+    // Fast gas is blurred by its motion anyway: correct only slow flow.
+    float w = 1.0 - smoothstep(1.5, 4.0, length(v) * abs(uDt));
+    vec4 r = texelFetch(uFwd, c, 0) +
+             0.5 * w * (texelFetch(uSrc, c, 0) - texelFetch(uBack, c, 0));
+    ivec2 i0 = ivec2(floor(b - 0.5));
+    vec4 s00 = texelFetch(uSrc, cl(i0), 0);
+    vec4 s10 = texelFetch(uSrc, cl(i0 + ivec2(1, 0)), 0);
+    vec4 s01 = texelFetch(uSrc, cl(i0 + ivec2(0, 1)), 0);
+    vec4 s11 = texelFetch(uSrc, cl(i0 + ivec2(1, 1)), 0);
+    r = clamp(r, min(min(s00, s10), min(s01, s11)), max(max(s00, s10), max(s01, s11)));
+    return r * fade;
+}
+)GLSL";
+
+// Burning, cooling and decay of the advected scalars.
+const char* const kScalarUpdateBody = R"GLSL(
+uniform float uBurn;
+uniform float uHeat;
+uniform float uSoot;
+uniform float uCool;
+uniform float uCoolLin;
+uniform float uHeatKeep;
+uniform float uSmokeKeep;
+
+void main() {
+    vec4 s = max(macCormack(ivec2(gl_FragCoord.xy)), 0.0);
+    float T = s.x;
+    float F = s.y;
+    float S = s.z;
+    float H = s.w;
+    float burnt = F * uBurn;
+    F -= burnt;
+    T += burnt * uHeat;
+    H += burnt * uHeat;
+    S += burnt * uSoot;
+    T = max(0.0, T * uCool - uCoolLin);
+    H = H * uHeatKeep;
+    S = S * uSmokeKeep;
+    vec4 r = clamp(vec4(T, F, S, H), 0.0, 16.0);
+    if (nonFinite(r))
+        r = vec4(0.0);
+    o = r;
+}
+)GLSL";
+
+// ---- "fire-curl" and "fire-divergence" -------------------------------------
+
+// The velocities of a cell's four neighbours; outside the domain the edge
+// cell repeats.
+const char* const kVelocityNeighbours = R"GLSL(
+uniform sampler2D uVel;
+
+void neighbours(ivec2 c, out vec2 L, out vec2 R, out vec2 B, out vec2 T) {
+    L = texelFetch(uVel, cl(c - ivec2(1, 0)), 0).xy;
+    R = texelFetch(uVel, cl(c + ivec2(1, 0)), 0).xy;
+    B = texelFetch(uVel, cl(c - ivec2(0, 1)), 0).xy;
+    T = texelFetch(uVel, cl(c + ivec2(0, 1)), 0).xy;
+}
+)GLSL";
+
+const char* const kCurlBody = R"GLSL(
+void main() {
+    vec2 L, R, B, T;
+    neighbours(ivec2(gl_FragCoord.xy), L, R, B, T);
+    o = vec4(0.5 * ((R.y - L.y) - (T.x - B.x)), 0.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kDivergenceBody = R"GLSL(
+void main() {
+    vec2 L, R, B, T;
+    neighbours(ivec2(gl_FragCoord.xy), L, R, B, T);
+    o = vec4(0.5 * (R.x - L.x + T.y - B.y), 0.0, 0.0, 1.0);
+}
+)GLSL";
+
+// ---- "fire-force" ----------------------------------------------------------
+
+// Vorticity confinement, buoyancy along uUp against the weight of smoke, and
+// flame turbulence where there is heat or smoke.
+const char* const kForceBody = R"GLSL(
+uniform sampler2D uVel;
+uniform sampler2D uCurl;
+uniform sampler2D uScal;
+uniform float uDt;
+uniform float uVort;
+uniform float uBuoy;
+uniform float uWeight;
+uniform float uNoise;
+uniform float uTime;
+uniform vec2 uUp;
+
+float W(ivec2 q) { return abs(texelFetch(uCurl, cl(q), 0).x); }
+
+void main() {
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    vec2 v = texelFetch(uVel, c, 0).xy;
+    float w = texelFetch(uCurl, c, 0).x;
+    vec2 g = 0.5 * vec2(W(c + ivec2(1, 0)) - W(c - ivec2(1, 0)),
+                        W(c + ivec2(0, 1)) - W(c - ivec2(0, 1)));
+    g = g / (length(g) + 1e-5);
+
+    vec4 s = texelFetch(uScal, c, 0);
+    float ref = vParm.x;
+    vec2 f = uVort * vec2(g.y, -g.x) * w;
+    f += uUp * (uBuoy * s.w - uWeight * s.z) * ref;
+
+    vec2 lp = (gl_FragCoord.xy - vRect.xy) / max(ref, 1.0);
+    vec2 up = uUp;
+    vec2 sd = vec2(-up.y, up.x);
+    float tt = uTime * 1.7;
+    vec2 q = vec2(dot(lp, sd), dot(lp, up)) * 7.0 + vec2(vParm.y * 3.7, 0.0);
+    float nx = vnoise(q + vec2(0.0, tt)) + 0.5 * vnoise(q * 2.1 + vec2(4.2, tt * 1.6)) +
+               0.35 * vnoise(q * 4.6 + vec2(1.7, tt * 2.7)) - 0.925;
+    float ny = vnoise(q + vec2(9.1, tt * 0.8)) - 0.5;
+    f += (sd * nx * 1.6 + up * ny * 0.6) * uNoise * ref *
+         clamp(s.x + 0.4 * s.w + 0.3 * s.z, 0.0, 1.5);
+
+    v = v + uDt * f;
+    if (nonFinite(v))
+        v = vec2(0.0);
+    o = vec4(v, 0.0, 1.0);
+}
+)GLSL";
+
+// ---- "fire-jacobi" and "fire-gradient" ---------------------------------------
+
+// Pressure is zero outside the domain: open borders.
+const char* const kPressureRead = R"GLSL(
+uniform sampler2D uP;
+
+float P(ivec2 q) { return ins(q) ? texelFetch(uP, q, 0).x : 0.0; }
+)GLSL";
+
+const char* const kJacobiBody = R"GLSL(
+uniform sampler2D uDiv;
+
+void main() {
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    float p = (P(c - ivec2(1, 0)) + P(c + ivec2(1, 0)) + P(c - ivec2(0, 1)) +
+               P(c + ivec2(0, 1)) - texelFetch(uDiv, c, 0).x) * 0.25;
+    if (nonFinite(p))
+        p = 0.0;
+    o = vec4(p, 0.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kGradientBody = R"GLSL(
+uniform sampler2D uVel;
+
+void main() {
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    vec2 v = texelFetch(uVel, c, 0).xy -
+             0.5 * vec2(P(c + ivec2(1, 0)) - P(c - ivec2(1, 0)),
+                        P(c + ivec2(0, 1)) - P(c - ivec2(0, 1)));
+    o = vec4(v, 0.0, 1.0);
+}
+)GLSL";
+
+// ---- Splats ------------------------------------------------------------------
+
+// One oriented nozzle rectangle per splat, 1.5 cells larger on every side
+// than the nozzle so its soft edge is drawn whole. vL is the position across
+// and along the nozzle, in cells.
+const char* const kSplatVertexShader = R"GLSL(
+layout(location = 0) in vec4 aCD;    // centre in atlas cells, unit direction
+layout(location = 1) in vec4 aSz;    // half width, depth (cells), speed (cells/s), seed
+layout(location = 2) in vec4 aVal;   // temperature, fuel, smoke, wobble
+layout(location = 3) in vec4 aRect;  // the domain's atlas rectangle
+layout(location = 4) in vec4 aEx;    // strength, puff, 0, 0
+uniform vec2 uAtlas;
+out vec2 vL;
+flat out vec4 vCD;
+flat out vec4 vSz;
+flat out vec4 vVal;
+flat out vec4 vRect;
+flat out vec4 vEx;
+
+void main() {
+    int k = gl_VertexID % 6;
+    vec2 q = vec2((k == 1 || k == 2 || k == 4) ? 1.0 : -1.0,
+                  (k == 2 || k == 4 || k == 5) ? 1.0 : -1.0);
+    vec2 d = aCD.zw;
+    vec2 sd = vec2(-d.y, d.x);
+    float hw = aSz.x + 1.5;
+    float hd = aSz.y * 0.5 + 1.5;
+    vec2 p = aCD.xy + sd * q.x * hw + d * q.y * hd;
+    vL = vec2(q.x * hw, q.y * hd);
+    vCD = aCD;
+    vSz = aSz;
+    vVal = aVal;
+    vRect = aRect;
+    vEx = aEx;
+    gl_Position = vec4(p / uAtlas * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+// Dual-source outputs: the target becomes o * ow + target * (1 - ow), so
+// every channel is pulled towards o by its own weight.
+const char* const kSplatHeader = R"GLSL(
+uniform float uDt;
+uniform float uTime;
+in vec2 vL;
+flat in vec4 vCD;
+flat in vec4 vSz;
+flat in vec4 vVal;
+flat in vec4 vRect;
+flat in vec4 vEx;
+layout(location = 0, index = 0) out vec4 o;
+layout(location = 0, index = 1) out vec4 ow;
+
+// The soft nozzle footprint; 0 outside the splat's own domain, so a splat
+// never writes into another domain.
+float nozzle() {
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    ivec2 lo = ivec2(vRect.xy);
+    ivec2 hi = lo + ivec2(vRect.zw);
+    if (c.x < lo.x || c.y < lo.y || c.x >= hi.x || c.y >= hi.y)
+        return 0.0;
+    float ax = 1.0 - smoothstep(vSz.x - 1.0, vSz.x + 1.0, abs(vL.x));
+    float ay = 1.0 - smoothstep(vSz.y * 0.5 - 0.75, vSz.y * 0.5 + 0.75, abs(vL.y));
+    return ax * ay;
+}
+
+// The same pull per second whatever the step length.
+float pull(float k) { return clamp(k * vEx.x * (1.0 - exp(-45.0 * uDt)), 0.0, 1.0); }
+)GLSL";
+
+// ---- "fire-splat-scalars" ----------------------------------------------------
+
+// A flickering pulse of 4.2 to 6.8 Hz that depends on the seed.
+const char* const kPuffFunction = R"GLSL(
+float puff() {
+    float seed = vSz.w;
+    float fr = 4.2 + 2.6 * fract(seed * 1.618);
+    float s = 0.7 * sin(6.2831853 * (uTime * fr + seed * 0.37)) +
+              0.3 * sin(6.2831853 * (uTime * fr * 1.71 + seed));
+    return mix(1.0, 0.2 + 0.8 * smoothstep(-0.6, 0.8, s), vEx.y);
+}
+)GLSL";
+
+// The target of H is the temperature: a splat sets flame temperature and
+// buoyant heat alike.
+const char* const kSplatScalarsBody = R"GLSL(
+void main() {
+    float k = nozzle();
+    if (k <= 0.0)
+        discard;
+    float seed = vSz.w;
+    float wobble = vVal.w;
+    float u = vL.x / max(vSz.x, 1.0);
+    float n = 0.75 * vnoise(vec2(u * 1.3 + seed * 13.0, uTime * 3.4 + seed * 3.1)) +
+              0.25 * vnoise(vec2(u * 2.9 - seed, uTime * 5.3));
+    float m = mix(1.0, 0.25 + 1.5 * n, wobble) * puff();
+    float a = pull(k);
+    o = vec4(vVal.x * m, vVal.y * m, vVal.z * mix(1.0, 0.5 + n, wobble), vVal.x * m);
+    ow = vec4(a);
+}
+)GLSL";
+
+// ---- "fire-splat-vel" --------------------------------------------------------
+
+// The jet swings and flutters; only the velocity components are pulled.
+const char* const kSplatVelocityBody = R"GLSL(
+void main() {
+    float k = nozzle();
+    if (k <= 0.0)
+        discard;
+    float seed = vSz.w;
+    float wobble = vVal.w;
+    vec2 d = vCD.zw;
+    float sw = wobble * (0.32 * sin(6.2831853 * (uTime * (1.7 + 0.9 * fract(seed * 2.71)) + seed)) +
+                         0.28 * (vnoise(vec2(seed * 3.3, uTime * 2.4)) - 0.5));
+    d = vec2(d.x * cos(sw) - d.y * sin(sw), d.x * sin(sw) + d.y * cos(sw));
+    vec2 sd = vec2(-d.y, d.x);
+    float u = vL.x / max(vSz.x, 1.0);
+    float n = vnoise(vec2(u * 1.4 + seed * 7.0, uTime * 2.2 + seed)) - 0.5;
+    float fr = 4.2 + 2.6 * fract(seed * 1.618);
+    float ps = sin(6.2831853 * (uTime * fr + seed * 0.37));
+    float sp = vSz.z * (0.8 + 0.4 * vnoise(vec2(u * 2.0 + 5.0, uTime * 3.1 + seed))) *
+               mix(1.0, 0.75 + 0.45 * ps, vEx.y);
+    vec2 v = (d + sd * n * 0.9 * wobble) * sp;
+    float a = pull(k);
+    o = vec4(v, 0.0, 1.0);
+    ow = vec4(a, a, 0.0, 0.0);
+}
+)GLSL";
+
+const char* const kLabels[SolverPrograms::kPassCount] = {
+    "fire-advect",    "fire-velocity-fix", "fire-maccormack-scalars",
+    "fire-curl",      "fire-force",        "fire-divergence",
+    "fire-jacobi",    "fire-gradient",     "fire-splat-scalars",
+    "fire-splat-vel",
+};
+
+}  // namespace
+
+const char* SolverPrograms::label(Pass pass) {
+    return pass >= 0 && pass < kPassCount ? kLabels[pass] : "";
+}
+
+bool SolverPrograms::build() {
+    const ShaderProgram::Pieces quad = {kGLSLVersion, kDomainQuadVertexShader};
+    const ShaderProgram::Pieces splat = {kGLSLVersion, kSplatVertexShader};
+    const char* const v = kGLSLVersion;
+    const char* const p = kGLSLPrelude;
+    const char* const h = kSolverHeader;
+    bool linked[kPassCount] = {
+        programs_[kAdvect].build(kLabels[kAdvect], quad, {v, p, h, kAdvectBody}),
+        programs_[kVelocityFix].build(kLabels[kVelocityFix], quad, {v, p, h, kVelocityFixBody}),
+        programs_[kMacCormackScalars].build(kLabels[kMacCormackScalars], quad,
+                                            {v, p, h, kMacCormackFunction, kScalarUpdateBody}),
+        programs_[kCurl].build(kLabels[kCurl], quad, {v, p, h, kVelocityNeighbours, kCurlBody}),
+        programs_[kForce].build(kLabels[kForce], quad, {v, p, h, kForceBody}),
+        programs_[kDivergence].build(kLabels[kDivergence], quad,
+                                     {v, p, h, kVelocityNeighbours, kDivergenceBody}),
+        programs_[kJacobi].build(kLabels[kJacobi], quad, {v, p, h, kPressureRead, kJacobiBody}),
+        programs_[kGradient].build(kLabels[kGradient], quad,
+                                   {v, p, h, kPressureRead, kGradientBody}),
+        programs_[kSplatScalars].build(kLabels[kSplatScalars], splat,
+                                       {v, p, kSplatHeader, kPuffFunction, kSplatScalarsBody}),
+        programs_[kSplatVelocity].build(kLabels[kSplatVelocity], splat,
+                                        {v, p, kSplatHeader, kSplatVelocityBody}),
+    };
+    bool all = true;
+    for (bool ok : linked)
+        all = all && ok;
+    return all;
+}
+
+void SolverPrograms::release() {
+    for (ShaderProgram& program : programs_)
+        program.release();
+}
+
+}  // namespace tolix
