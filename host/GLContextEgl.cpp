@@ -1,4 +1,5 @@
-#include "host/EglContext.h"
+// The EGL side of GLContext: Mesa's surfaceless platform, no surface at all.
+#include "host/GLContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -6,11 +7,11 @@
 
 namespace host {
 
-EglContext::~EglContext() {
+GLContext::~GLContext() {
     destroy();
 }
 
-bool EglContext::create(std::string* error) {
+bool GLContext::create(std::string* error) {
     auto fail = [&](const char* why) {
         if (error)
             *error = why;
@@ -75,14 +76,14 @@ bool EglContext::create(std::string* error) {
     return true;
 }
 
-bool EglContext::makeCurrent() {
+bool GLContext::makeCurrent() {
     if (!display_ || !context_)
         return false;
     return eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
                           static_cast<EGLContext>(context_)) == EGL_TRUE;
 }
 
-void EglContext::destroy() {
+void GLContext::destroy() {
     if (display_) {
         EGLDisplay display = static_cast<EGLDisplay>(display_);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
