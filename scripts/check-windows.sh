@@ -46,9 +46,7 @@ bash scripts/win-deps.sh
 
 echo "check-windows: building the Windows plugin, host and checks"
 if [ ! -f "$win_build/build.ninja" ]; then
-  cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DPYROVANE_WERROR=ON -DPYROVANE_TESTS=ON -DPYROVANE_BENCH=OFF \
-    >/dev/null || fail "configuring the Windows build failed"
+  cmake --preset mingw-w64 -B "$win_build" >/dev/null || fail "configuring the Windows build failed"
 fi
 cmake --build "$win_build" -j2 --target pyrovane pyrovane-host pyrovane-setup \
   pyrovane-instance-cycles >/dev/null || fail "the Windows build failed"
@@ -128,6 +126,21 @@ grep -q '"name": "Burst"' "$scratch/params-windows.json" ||
 diff -u "$scratch/params-linux.json" "$scratch/params-windows.json" ||
   fail "the Windows DLL lists other parameters than the Linux build"
 echo "check-windows: the Windows host lists the same $(grep -c '"index"' "$scratch/params-windows.json") parameters"
+
+# Files that are no plugin: a clear message and exit 1, no crash, no dialog.
+echo "not a library" >"$run/text.dll"
+while IFS='|' read -r file expected; do
+  rc=0
+  (cd "$run" && timeout 300 "$wine" ./pyrovane-host.exe params "$file") >/dev/null \
+    2>"$scratch/bad.err" || rc=$?
+  [ "$rc" -eq 1 ] && grep -q "$expected" "$scratch/bad.err" ||
+    { cat "$scratch/bad.err"; fail "params $file: exit $rc, expected 1 with \"$expected\""; }
+done <<'CASES'
+missing.dll|cannot load missing.dll:
+text.dll|cannot load text.dll:
+C:\windows\system32\kernel32.dll|exports no plugMain
+CASES
+echo "check-windows: files that are no plugin are refused with a reason"
 
 echo "check-windows: pass-through"
 wine_run ./pyrovane-host.exe render pyrovane.dll --size 320x180 --frames 3 --input pattern \
