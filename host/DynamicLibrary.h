@@ -9,7 +9,7 @@ namespace host {
 class DynamicLibrary {
   public:
     DynamicLibrary() = default;
-    ~DynamicLibrary();
+    ~DynamicLibrary() { close(); }
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 

@@ -5,10 +5,6 @@
 
 namespace host {
 
-DynamicLibrary::~DynamicLibrary() {
-    close();
-}
-
 bool DynamicLibrary::open(const std::string& path, std::string* error) {
     close();
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -46,10 +46,6 @@ std::string describe(DWORD code) {
 
 }  // namespace
 
-DynamicLibrary::~DynamicLibrary() {
-    close();
-}
-
 bool DynamicLibrary::open(const std::string& path, std::string* error) {
     close();
     const std::wstring widePath = widen(path);

@@ -23,6 +23,10 @@ class GLContext {
     bool valid() const { return context_ != nullptr; }
 
   private:
+    // Loads the GL entry points through GLEW into the current context; false
+    // when the shader entry points are still missing.
+    static bool loadEntryPoints();
+
     void* display_ = nullptr;  // EGLDisplay, or the hidden window's HDC
     void* context_ = nullptr;  // EGLContext or HGLRC
     void* window_ = nullptr;   // the hidden HWND; unused with EGL

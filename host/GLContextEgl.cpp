@@ -3,13 +3,8 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/glew.h>
 
 namespace host {
-
-GLContext::~GLContext() {
-    destroy();
-}
 
 bool GLContext::create(std::string* error) {
     auto fail = [&](const char* why) {
@@ -66,12 +61,7 @@ bool GLContext::create(std::string* error) {
     if (!makeCurrent())
         return fail("eglMakeCurrent failed");
 
-    // GLEW answers an error here (it looks for a GLX display) but loads every
-    // core entry point all the same; what matters is that they are there.
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glGetError();
-    if (!glCreateShader)
+    if (!loadEntryPoints())
         return fail("GL entry points could not be loaded");
     return true;
 }

@@ -44,10 +44,6 @@ PFNWGLCREATECONTEXTATTRIBSARBPROC findCreateContextAttribs(HDC dc) {
 
 }  // namespace
 
-GLContext::~GLContext() {
-    destroy();
-}
-
 bool GLContext::create(std::string* error) {
     destroy();
     auto fail = [&](const char* why) {
@@ -98,10 +94,7 @@ bool GLContext::create(std::string* error) {
     if (!makeCurrent())
         return fail("wglMakeCurrent failed");
 
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glGetError();
-    if (!glCreateShader)
+    if (!loadEntryPoints())
         return fail("GL entry points could not be loaded");
     return true;
 }

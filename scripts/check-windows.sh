@@ -31,13 +31,8 @@ win_build=${PYROVANE_WIN_BUILD:-build/windows}
 linux_build=${PYROVANE_LINUX_BUILD:-build/release}
 burst_type=${PYROVANE_BURST_TYPE:-Sparks}
 
-wine=${WINE:-}
-if [ -z "$wine" ]; then
-  for candidate in wine64 /usr/lib/wine/wine64 wine; do
-    if command -v "$candidate" >/dev/null; then wine=$(command -v "$candidate"); break; fi
-  done
-fi
-[ -n "$wine" ] || fail "no wine64 loader (install wine64; Debian puts it in /usr/lib/wine)"
+wine=$(bash scripts/wine-loader.sh) ||
+  fail "no wine64 loader (install wine64; Debian puts it in /usr/lib/wine)"
 objdump=x86_64-w64-mingw32-objdump
 command -v "$objdump" >/dev/null || fail "no $objdump (install binutils-mingw-w64-x86-64)"
 
