@@ -3,8 +3,6 @@
 // that works here meets the same calls in a host.
 #include "host/PluginLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 
 #include "host/HostSupport.h"
@@ -57,23 +55,19 @@ bool PluginLibrary::load(const std::string& path, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error)
             *error = why;
-        if (handle_)
-            dlclose(handle_);
-        handle_ = nullptr;
+        library_.close();
         plugMain_ = nullptr;
         setClock_ = nullptr;
         return false;
     };
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        const char* why = dlerror();
-        return fail(std::string("cannot load ") + path + ": " + (why ? why : "unknown error"));
-    }
-    plugMain_ = reinterpret_cast<FF_Main_FuncPtr>(dlsym(handle_, "plugMain"));
+    std::string why;
+    if (!library_.open(path, &why))
+        return fail(why);
+    plugMain_ = reinterpret_cast<FF_Main_FuncPtr>(library_.symbol("plugMain"));
     if (!plugMain_)
         return fail(path + " exports no plugMain");
-    setClock_ = reinterpret_cast<FF_SetClockCallback_FuncPtr>(dlsym(handle_, "SetClockCallback"));
-    auto setLog = reinterpret_cast<FF_SetLogCallback_FuncPtr>(dlsym(handle_, "SetLogCallback"));
+    setClock_ = reinterpret_cast<FF_SetClockCallback_FuncPtr>(library_.symbol("SetClockCallback"));
+    auto setLog = reinterpret_cast<FF_SetLogCallback_FuncPtr>(library_.symbol("SetLogCallback"));
     if (setLog)
         setLog(&LogCapture::callback);
 
@@ -109,9 +103,7 @@ bool PluginLibrary::load(const std::string& path, std::string* error) {
 void PluginLibrary::unload() {
     if (plugMain_)
         callValue(FF_DEINITIALISE, 0);
-    if (handle_)
-        dlclose(handle_);
-    handle_ = nullptr;
+    library_.close();
     plugMain_ = nullptr;
     setClock_ = nullptr;
 }
@@ -230,7 +222,7 @@ bool PluginLibrary::setClock(FFClockCallback clock) const {
 }
 
 void* PluginLibrary::symbol(const char* name) const {
-    return handle_ && name ? dlsym(handle_, name) : nullptr;
+    return library_.symbol(name);
 }
 
 }  // namespace host

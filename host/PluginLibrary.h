@@ -1,4 +1,4 @@
-// One FFGL plugin library loaded the way a host loads it: dlopen, the log
+// One FFGL plugin library loaded the way a host loads it: open the library, the log
 // callback, initialise, plugin info, capabilities; then parameter queries and
 // raw plugMain calls. Unloading de-initialises and closes the library.
 #pragma once
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ffgl/FFGL.h"
+#include "host/DynamicLibrary.h"
 
 namespace host {
 
@@ -38,11 +39,11 @@ class PluginLibrary {
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-    // dlopen, SetLogCallback (when exported) with the process's LogCapture,
+    // Opens the library, SetLogCallback (when exported) with the process's LogCapture,
     // FF_INITIALISE_V2, FF_GET_INFO, FF_GET_EXTENDED_INFO and the capability
     // queries. False with the reason in `error` when any of it fails.
     bool load(const std::string& path, std::string* error);
-    // FF_DEINITIALISE and dlclose. Safe to call twice.
+    // FF_DEINITIALISE and closing the library. Safe to call twice.
     void unload();
     bool loaded() const { return plugMain_ != nullptr; }
 
@@ -72,14 +73,14 @@ class PluginLibrary {
     // The plugin's optional clock export; false when it has none.
     bool setClock(FFClockCallback clock) const;
 
-    // Any other symbol the library exports (dlsym); null when absent.
+    // Any other symbol the library exports; null when absent.
     void* symbol(const char* name) const;
 
     // Bytes offered to the plugin for a group or display name (50, 51).
     static constexpr FFUInt32 kNameBufferBytes = 256;
 
   private:
-    void* handle_ = nullptr;
+    DynamicLibrary library_;
     FF_Main_FuncPtr plugMain_ = nullptr;
     FF_SetClockCallback_FuncPtr setClock_ = nullptr;
     PluginInfoStruct info_{};

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/Commands.h"
-#include "host/EglContext.h"
 #include "host/FrameTarget.h"
+#include "host/GLContext.h"
 #include "host/HostSupport.h"
 #include "host/ParameterSetting.h"
 #include "host/PluginInstance.h"
@@ -67,7 +67,7 @@ int runRenderCommand(const std::vector<std::string>& args) {
     }
 
     // Declared in this order so they are torn down instance first, context last.
-    EglContext context;
+    GLContext context;
     PluginLibrary library;
     FrameTarget target;
     InputPicture input;

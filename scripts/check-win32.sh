@@ -19,13 +19,8 @@ for candidate in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-g++; do
 done
 [ -n "$cxx" ] || fail "no MinGW-w64 C++ compiler (install g++-mingw-w64-x86-64-posix)"
 
-wine=${WINE:-}
-if [ -z "$wine" ]; then
-  for candidate in wine64 /usr/lib/wine/wine64 wine; do
-    if command -v "$candidate" >/dev/null; then wine=$(command -v "$candidate"); break; fi
-  done
-fi
-[ -n "$wine" ] || fail "no wine64 loader (install wine64; Debian puts it in /usr/lib/wine)"
+wine=$(bash scripts/wine-loader.sh) ||
+  fail "no wine64 loader (install wine64; Debian puts it in /usr/lib/wine)"
 
 gtest_src=""
 for candidate in /usr/src/googletest/googletest /usr/src/gtest; do

@@ -9,7 +9,7 @@ packages=(
   libpng-dev libexpat1-dev libpolyclipping-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev lld-14 clang-format
-  g++-mingw-w64-x86-64-posix wine64
+  g++-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev
 )
 
 missing=()

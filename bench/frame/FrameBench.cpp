@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/EglContext.h"
 #include "host/FrameTarget.h"
+#include "host/GLContext.h"
 #include "host/HostSupport.h"
 #include "host/PluginInstance.h"
 #include "host/PluginLibrary.h"
@@ -26,7 +26,7 @@ constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 
 struct Scene {
-    host::EglContext context;
+    host::GLContext context;
     host::PluginLibrary library;
     host::FrameTarget target;
     host::InputPicture input;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/EglContext.h"
+#include "host/GLContext.h"
 #include "host/HostSupport.h"
 #include "host/PluginInstance.h"
 #include "host/PluginLibrary.h"
@@ -28,7 +28,7 @@ TEST(GlewFailureTest, InstantiationFailsWithTheLogLineAndTheNextOneTriesAgain) {
     EXPECT_EQ(lines[0], "TOLIX: glewInit failed (1)");
 
     // With a context the next instantiation loads GL and works.
-    host::EglContext context;
+    host::GLContext context;
     ASSERT_TRUE(context.create(&error)) << error;
     host::PluginInstance instance(library);
     EXPECT_TRUE(instance.instantiate(64, 64));

@@ -8,17 +8,18 @@ namespace {
 std::string contextError;
 }
 
-host::EglContext* sharedGLContext() {
-    static host::EglContext* context = [] {
-        auto* created = new host::EglContext();  // lives for the process
-        if (!created->create(&contextError)) return static_cast<host::EglContext*>(nullptr);
+host::GLContext* sharedGLContext() {
+    static host::GLContext* context = [] {
+        auto* created = new host::GLContext();  // lives for the process
+        if (!created->create(&contextError))
+            return static_cast<host::GLContext*>(nullptr);
         return created;
     }();
     return context;
 }
 
 void GLTest::SetUp() {
-    host::EglContext* context = sharedGLContext();
+    host::GLContext* context = sharedGLContext();
     ASSERT_NE(context, nullptr) << "no headless GL context: " << contextError;
     ASSERT_TRUE(context->makeCurrent());
 }

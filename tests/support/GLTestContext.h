@@ -4,18 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "host/EglContext.h"
+#include "host/GLContext.h"
 
 namespace testsupport {
 
 // Returns the process's context, creating it on first use; null when no GL
 // context can be had (the test then fails with the reason).
-host::EglContext* sharedGLContext();
+host::GLContext* sharedGLContext();
 
 // Fixture base for GL tests: makes the shared context current and fails the
 // test when there is none.
 class GLTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
 };
 

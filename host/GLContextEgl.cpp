@@ -1,16 +1,12 @@
-#include "host/EglContext.h"
+// The EGL side of GLContext: Mesa's surfaceless platform, no surface at all.
+#include "host/GLContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/glew.h>
 
 namespace host {
 
-EglContext::~EglContext() {
-    destroy();
-}
-
-bool EglContext::create(std::string* error) {
+bool GLContext::create(std::string* error) {
     auto fail = [&](const char* why) {
         if (error)
             *error = why;
@@ -65,24 +61,19 @@ bool EglContext::create(std::string* error) {
     if (!makeCurrent())
         return fail("eglMakeCurrent failed");
 
-    // GLEW answers an error here (it looks for a GLX display) but loads every
-    // core entry point all the same; what matters is that they are there.
-    glewExperimental = GL_TRUE;
-    glewInit();
-    glGetError();
-    if (!glCreateShader)
+    if (!loadEntryPoints())
         return fail("GL entry points could not be loaded");
     return true;
 }
 
-bool EglContext::makeCurrent() {
+bool GLContext::makeCurrent() {
     if (!display_ || !context_)
         return false;
     return eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE,
                           static_cast<EGLContext>(context_)) == EGL_TRUE;
 }
 
-void EglContext::destroy() {
+void GLContext::destroy() {
     if (display_) {
         EGLDisplay display = static_cast<EGLDisplay>(display_);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
