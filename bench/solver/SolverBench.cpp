@@ -22,7 +22,7 @@
 #include "fire/SplatBuilder.h"
 #include "fire/StepFactors.h"
 #include "gl/GLState.h"
-#include "host/EglContext.h"
+#include "host/GLContext.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {
@@ -38,7 +38,7 @@ constexpr int kDomains = 5;
 constexpr float kStep = 1.0f / 60.0f;
 
 struct Scene {
-    host::EglContext context;
+    host::GLContext context;
     tolix::FireSolver solver;
     tolix::SolverPrograms programs;  // the same programs, run one pass at a time
     tolix::ShaderProgram copy;       // the floor: fetch one texel, write it
