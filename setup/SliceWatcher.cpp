@@ -1,23 +1,23 @@
 // The watcher thread: polls the host's Advanced Output files about once a
 // second while any effect instance is interested, every three seconds only to
 // look at the count otherwise, and publishes each changed list in one swap.
-#include "setup/SliceSourceState.h"
+#include "setup/SliceWatcher.h"
 
 #include <chrono>
 #include <exception>
 #include <system_error>
 #include <thread>
 
-#include "setup/PathUtils.h"
+#include "setup/ModulePin.h"
 #include "setup/SetupCandidate.h"
 
 namespace tolix {
 
 namespace {
 
-void rescanQuietly(SliceSourceState& state) {
+void rescanQuietly(SliceWatcher& watcher, const std::string& documents) {
     try {
-        rescanSetups(state);
+        rescanSetups(watcher, documents);
     } catch (const std::exception&) {
         // Most likely memory ran out on a huge file. The cache is only replaced
         // after a whole pass, so the next poll simply tries again; letting the
@@ -25,55 +25,56 @@ void rescanQuietly(SliceSourceState& state) {
     }
 }
 
-void runWatcher(SliceSourceState& state) {
-    if (state.subscribers.load() > 0)
-        rescanQuietly(state);
+// The folder is the thread's own copy: it never changes while it runs.
+void runWatcher(SliceWatcher& watcher, const std::string documents) {
+    if (watcher.subscribers.load() > 0)
+        rescanQuietly(watcher, documents);
     for (;;) {
         {
-            std::unique_lock<std::mutex> guard(state.lock);
+            std::unique_lock<std::mutex> guard(watcher.lock);
             const auto pause =
-                state.subscribers.load() > 0 ? std::chrono::seconds(1) : std::chrono::seconds(3);
+                watcher.subscribers.load() > 0 ? std::chrono::seconds(1) : std::chrono::seconds(3);
             // A new subscriber's notify ends the wait early; a spurious wake-up
             // only brings the next poll forward.
-            state.wakeUp.wait_until(guard, std::chrono::steady_clock::now() + pause);
+            watcher.wakeUp.wait_until(guard, std::chrono::steady_clock::now() + pause);
         }
-        if (state.subscribers.load() > 0)
-            rescanQuietly(state);
+        if (watcher.subscribers.load() > 0)
+            rescanQuietly(watcher, documents);
     }
 }
 
 }  // namespace
 
-SliceSourceState& sliceSourceState() {
+SliceWatcher& sliceWatcher() {
     // Never destroyed: the detached watcher may still use it while the process
     // tears down its statics.
-    static SliceSourceState* const state = new SliceSourceState();
-    return *state;
+    static SliceWatcher* const watcher = new SliceWatcher();
+    return *watcher;
 }
 
-void startSliceWatcher(SliceSourceState& state) {
-    if (state.started)
+void startSliceWatcher(SliceWatcher& watcher, const std::string& documents) {
+    if (watcher.started)
         return;
     pinModule();
     try {
-        std::thread(runWatcher, std::ref(state)).detach();
-        state.started = true;
+        std::thread(runWatcher, std::ref(watcher), documents).detach();
+        watcher.started = true;
     } catch (const std::system_error&) {
         // No thread to be had now: the handles see no setups, and the next
         // SliceSource tries again.
     }
 }
 
-void rescanSetups(SliceSourceState& state) {
-    const std::vector<SetupCandidate> candidates = listSetupCandidates(documentsFolder());
-    if (!refreshSetupCache(state.cache, candidates))
+void rescanSetups(SliceWatcher& watcher, const std::string& documents) {
+    const std::vector<SetupCandidate> candidates = listSetupCandidates(documents);
+    if (!refreshSetupCache(watcher.cache, candidates))
         return;
-    std::vector<std::shared_ptr<const Setup>> list = newestFirst(state.cache);
+    std::vector<std::shared_ptr<const Setup>> list = newestFirst(watcher.cache);
     {
-        std::lock_guard<std::mutex> guard(state.lock);
-        state.published.swap(list);
+        std::lock_guard<std::mutex> guard(watcher.lock);
+        watcher.published.swap(list);
     }
-    state.generation.fetch_add(1);
+    watcher.generation.fetch_add(1);
     // `list` now holds the previous publication and is released here, outside
     // the lock, so a renderer's try-lock never waits on freeing setups.
 }
