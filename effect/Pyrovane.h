@@ -28,7 +28,7 @@
 
 namespace tolix {
 
-class Pyrovane : public TolixPlugin {
+class Pyrovane final : public TolixPlugin {
   public:
     Pyrovane();
     ~Pyrovane() override;

@@ -127,11 +127,8 @@ TEST_F(FireTargetGLTest, WithoutAFireTargetTheInputStillShowsAndIsLoggedOnce) {
     const auto wide = static_cast<uint32_t>(maxSize + 64);
     ASSERT_TRUE(effect.instantiate(FFGLViewportStruct{0, 0, wide, 64}, 32, 16));
     const uint8_t orange[4] = {250, 120, 10, 255};
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < 64 * 64; ++i)
-        pixels.insert(pixels.end(), orange, orange + 4);
     host::InputPicture input;
-    ASSERT_TRUE(input.upload(pixels.data(), 64, 64));
+    ASSERT_TRUE(uploadSolidPicture(input, orange, 64, 64));
     // Sparks burning too: with no target they are simply not drawn.
     ASSERT_TRUE(effect.set("Type", 8.0f));
     ASSERT_TRUE(effect.set("Hold Fire", 1.0f));

@@ -19,11 +19,8 @@ class HostViewportGLTest : public PipelineGLTest {};
 TEST_F(HostViewportGLTest, CompositeFillsTheHostsRectangleOnly) {
     constexpr uint32_t kWidth = 96, kHeight = 64;
     const uint8_t green[4] = {20, 200, 60, 255};
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < 48 * 32; ++i)
-        pixels.insert(pixels.end(), green, green + 4);
     host::InputPicture input;
-    ASSERT_TRUE(input.upload(pixels.data(), 48, 32));
+    ASSERT_TRUE(uploadSolidPicture(input, green, 48, 32));
 
     struct Case {
         const char* what;

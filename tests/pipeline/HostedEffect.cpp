@@ -35,6 +35,14 @@ int litPixels(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
     return lit;
 }
 
+bool uploadSolidPicture(host::InputPicture& picture, const uint8_t (&rgba)[4], uint32_t width,
+                        uint32_t height) {
+    std::vector<uint8_t> pixels;
+    for (size_t i = 0; i < size_t{width} * height; ++i)
+        pixels.insert(pixels.end(), rgba, rgba + 4);
+    return picture.upload(pixels.data(), width, height);
+}
+
 bool HostedEffect::instantiate(uint32_t width, uint32_t height) {
     return instantiate(FFGLViewportStruct{0, 0, width, height}, width, height);
 }

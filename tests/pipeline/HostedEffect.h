@@ -23,6 +23,10 @@ int parameterIndex(const std::string& name);
 int litPixels(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, uint32_t x0,
               uint32_t y0, uint32_t x1, uint32_t y1);
 
+// Fills `picture` with one opaque colour, as a host's input of width x height.
+bool uploadSolidPicture(host::InputPicture& picture, const uint8_t (&rgba)[4], uint32_t width,
+                        uint32_t height);
+
 class HostedEffect {
   public:
     HostedEffect() = default;
