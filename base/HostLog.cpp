@@ -1,26 +1,27 @@
 #include "base/HostLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
 namespace tolix {
 
 namespace {
-// Set by the host once at load, read on its render thread; unsynchronised, as
-// the host makes both calls from its own threads in order.
-HostLogCallback logCallback = nullptr;
+// The host sets it from any of its threads while instances on other threads
+// may already log, so the pointer is read and written atomically.
+std::atomic<HostLogCallback> logCallback{nullptr};
 }  // namespace
 
 void setHostLogCallback(HostLogCallback callback) {
-    logCallback = callback;
+    logCallback.store(callback);
 }
 
 HostLogCallback hostLogCallback() {
-    return logCallback;
+    return logCallback.load();
 }
 
 void hostLog(const char* format, ...) {
-    HostLogCallback callback = logCallback;
+    const HostLogCallback callback = logCallback.load();
     if (!callback || !format)
         return;
     char line[1024];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "jets/EffectOptions.h"
+
 namespace tolix {
 
 namespace {
@@ -13,18 +15,21 @@ struct QualityRow {
     int cellBudget;
 };
 
-// "Auto", "Full", "Half", "Quarter".
+// Indexed by "Quality": "Auto", "Full", "Half", "Quarter".
 constexpr QualityRow kQualityRows[] = {
     {1.0, 3000000.0, 170000},
     {1.0, 8300000.0, 300000},
     {0.5, 3000000.0, 100000},
     {0.25, 1500000.0, 45000},
 };
+static_assert(sizeof kQualityRows / sizeof kQualityRows[0] == kQualityQuarter + 1);
 
 }  // namespace
 
 InternalResolution internalResolution(int outputWidth, int outputHeight, int quality) {
-    const QualityRow& row = kQualityRows[(quality >= 0 && quality <= 3) ? quality : 0];
+    const QualityRow& row =
+        kQualityRows[(quality >= kQualityAuto && quality <= kQualityQuarter) ? quality
+                                                                             : kQualityAuto];
     const double pixels = static_cast<double>(outputWidth) * static_cast<double>(outputHeight);
     double scale = row.scale;
     const double scaledPixels = pixels * scale * scale;

@@ -11,7 +11,7 @@ struct InternalResolution {
     int cellBudget = 0;
 };
 
-// `quality` is the "Quality" option index; anything outside 0..3 counts as "Auto".
+// `quality` is the "Quality" option index; anything outside its options counts as "Auto".
 InternalResolution internalResolution(int outputWidth, int outputHeight, int quality);
 
 }  // namespace tolix

@@ -16,10 +16,16 @@
 #include "fire/SolverSettingsBuilder.h"
 #include "fire/SplatBuilder.h"
 #include "gl/GLState.h"
+#include "jets/EffectOptions.h"
 #include "jets/JetPlacement.h"
 #include "jets/SparkInstance.h"
+#include "setup/PathUtils.h"
 
 namespace tolix {
+
+// The composite takes "Output" as it stands: its modes are the option's positions.
+static_assert(int{kOutputOverInput} == int{kOverInput} && int{kOutputFireOnly} == int{kFireOnly} &&
+              int{kOutputOverBlack} == int{kOverBlack});
 
 bool Pyrovane::onInitGL() {
     // Every step runs even when an earlier one failed, so the log names every
@@ -33,7 +39,7 @@ bool Pyrovane::onInitGL() {
     // The new handle subscribes before the old one lets go, so the watcher
     // never sees zero subscribers in between.
     std::unique_ptr<SliceSource> previous = std::move(sliceSource_);
-    sliceSource_ = std::make_unique<SliceSource>();
+    sliceSource_ = std::make_unique<SliceSource>(documentsFolder());
     previous.reset();
     return fireBuilt && sparkBuilt && compositeBuilt && solverBuilt;
 }
@@ -46,6 +52,8 @@ void Pyrovane::onDeInitGL() {
     sparkStream_.release();
     atlas_.release();
     fireTarget_.release();
+    fireTargetFailedWidth_ = 0;
+    fireTargetFailedHeight_ = 0;
     sliceSource_.reset();
 }
 
@@ -57,10 +65,9 @@ void Pyrovane::onRender() {
     const int width = outputWidth();
     const int height = outputHeight();
     const InternalResolution internal = internalResolution(width, height, intValue(pQuality_));
-    if (!fireTarget_.ensure(internal.width, internal.height, GL_RGBA16F, GL_LINEAR,
-                            GL_CLAMP_TO_EDGE)) {
-        return;
-    }
+    // Without a fire target the frame goes on without fire: the picture still
+    // shows as "Output" says.
+    const bool fireTargetReady = ensureFireTarget(internal.width, internal.height);
     const float scaleX = static_cast<float>(internal.width) / static_cast<float>(width);
     const float scaleY = static_cast<float>(internal.height) / static_cast<float>(height);
     const float minScale = std::min(scaleX, scaleY);
@@ -77,8 +84,9 @@ void Pyrovane::onRender() {
 
     const bool solverActive = solver_.advanceFrame(effectTime(), frameDelta(), jetParams_.speed,
                                                    frameSolverSettings(), splats_);
-    const bool fireDrawn = solverActive && !atlas_.quads().empty();
-    const bool hasFire = fireDrawn || !sparkFloats_.empty();
+    const bool fireDrawn = fireTargetReady && solverActive && !atlas_.quads().empty();
+    const bool sparksDrawn = fireTargetReady && !sparkFloats_.empty();
+    const bool hasFire = fireDrawn || sparksDrawn;
 
     if (hasFire) {
         fireTarget_.bind();
@@ -87,11 +95,12 @@ void Pyrovane::onRender() {
     if (fireDrawn)
         fire_.draw(solver_, atlas_,
                    FireView{internal.width, internal.height, scaleX, scaleY, solver_.shaderTime()});
-    if (!sparkFloats_.empty())
+    if (sparksDrawn)
         drawSparks(internal.width, internal.height, scaleX, scaleY);
     setPremultipliedBlend(false);
     glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer());
-    glViewport(0, 0, width, height);
+    // The host's viewport need not start at the framebuffer's corner.
+    glViewport(outputX(), outputY(), width, height);
 
     CompositeUniforms uniforms;
     uniforms.inputTexture = inputTexture();
@@ -112,6 +121,21 @@ void Pyrovane::onRender() {
     unbindUnit(1);
     unbindUnit(0);
     glUseProgram(0);
+}
+
+bool Pyrovane::ensureFireTarget(int width, int height) {
+    // A size that failed once is not tried again every frame: that would
+    // allocate and log on every frame. Another size tries again.
+    if (width == fireTargetFailedWidth_ && height == fireTargetFailedHeight_)
+        return false;
+    if (fireTarget_.ensure(width, height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE)) {
+        fireTargetFailedWidth_ = 0;
+        fireTargetFailedHeight_ = 0;
+        return true;
+    }
+    fireTargetFailedWidth_ = width;
+    fireTargetFailedHeight_ = height;
+    return false;
 }
 
 void Pyrovane::readJetParameters() {
@@ -165,7 +189,7 @@ void Pyrovane::drawSparks(int internalWidth, int internalHeight, float scaleX, f
     uniforms.scaleY = scaleY;
     uniforms.speed = floatValue(pSpeed_);
     uniforms.turbulence = floatValue(pTurbulence_);
-    uniforms.custom = intValue(pColors_) == 1;
+    uniforms.custom = intValue(pColors_) == kColorsCustom;
     uniforms.red = floatValue(pColor_);
     uniforms.green = floatValue(pColor_ + 1);
     uniforms.blue = floatValue(pColor_ + 2);

@@ -16,6 +16,7 @@
 #include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
 #include "gl/VertexStream.h"
+#include "jets/EffectOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetLayout.h"
 #include "jets/JetParameters.h"
@@ -27,7 +28,7 @@
 
 namespace tolix {
 
-class Pyrovane : public TolixPlugin {
+class Pyrovane final : public TolixPlugin {
   public:
     Pyrovane();
     ~Pyrovane() override;
@@ -35,7 +36,7 @@ class Pyrovane : public TolixPlugin {
     // The identity the host sees and the log lines name.
     static const PluginDescriptor& pluginDescriptor();
 
-  protected:
+  private:
     bool onInitGL() override;
     void onDeInitGL() override;
     void onRender() override;
@@ -87,7 +88,11 @@ class Pyrovane : public TolixPlugin {
     int pGlow_ = -1;
     int pHeatHaze_ = -1;
 
+    // addOption with a row of the option table (jets/EffectOptions.h).
+    int addOptionParameter(const OptionParameter& option, int defaultPosition, const char* group);
+
     // Frame stages, in frame order (Pyrovane.cpp).
+    bool ensureFireTarget(int width, int height);
     void readJetParameters();
     void refreshRegions();
     void runSequencer();
@@ -102,6 +107,9 @@ class Pyrovane : public TolixPlugin {
     ShaderProgram compositeProgram_;  // "pyrovane-comp"
     VertexStream sparkStream_;        // one spark record per instance
     RenderTarget fireTarget_;         // RGBA16F at the internal resolution
+    // The internal size the fire target last failed at; 0 x 0 when none did.
+    int fireTargetFailedWidth_ = 0;
+    int fireTargetFailedHeight_ = 0;
 
     // The host's screen setup; present between onInitGL and onDeInitGL.
     std::unique_ptr<SliceSource> sliceSource_;

@@ -4,6 +4,10 @@
 // the indices kept here. No GL: the prototype instance runs this too.
 #include "effect/Pyrovane.h"
 
+#include <vector>
+
+#include "jets/EffectOptions.h"
+
 namespace tolix {
 
 const PluginDescriptor& Pyrovane::pluginDescriptor() {
@@ -34,10 +38,7 @@ Pyrovane::Pyrovane() : TolixPlugin(pluginDescriptor()) {
     pBurstDelay_ = addFloat("Burst Delay", 0.12f, 0.0f, 2.0f, triggers);
 
     const char* flame = "Flame";
-    pType_ = addOption("Type",
-                       {"Natural", "Inferno", "Fire Column", "Fireball", "Blue Gas", "Green Fire",
-                        "Purple Fire", "CO2 Jet", "Sparks"},
-                       0, flame);
+    pType_ = addOptionParameter(kTypeOption, kFlameNatural, flame);
     pScale_ = addFloat("Scale", 2.5f, 0.2f, 10.0f, flame);
     pSpeed_ = addFloat("Speed", 1.0f, 0.1f, 4.0f, flame);
     pRotate_ = addFloat("Rotate", 0.0f, -180.0f, 180.0f, flame);
@@ -47,31 +48,23 @@ Pyrovane::Pyrovane() : TolixPlugin(pluginDescriptor()) {
     pTurbulence_ = addFloat("Turbulence", 1.0f, 0.0f, 2.0f, flame);
     pSmoke_ = addFloat("Smoke", 0.4f, 0.0f, 1.0f, flame);
     pDetail_ = addFloat("Detail", 0.6f, 0.0f, 1.0f, flame);
-    pColors_ = addOption("Colors", {"Type", "Custom"}, 0, flame);
+    pColors_ = addOptionParameter(kColorsOption, kColorsOfType, flame);
     pColor_ = addColour("Color", 1.0f, 0.45f, 0.1f, flame);
 
     const char* position = "Position";
-    pEmitFrom_ = addOption(
-        "Emit From", {"Bottom Edge", "Center", "Top Edge", "Left Edge", "Right Edge"}, 0, position);
+    pEmitFrom_ = addOptionParameter(kEmitFromOption, kEmitBottomEdge, position);
     pJetsPerSlice_ = addInt("Jets Per Slice", 1, 1, 8, position);
     pOffsetX_ = addFloat("Offset X", 0.0f, -1.0f, 1.0f, position);
     pOffsetY_ = addFloat("Offset Y", 0.0f, -1.0f, 1.0f, position);
-    pSortBy_ = addOption("Sort By", {"X/Y Position", "Slice Order"}, 0, position);
+    pSortBy_ = addOptionParameter(kSortByOption, kSortByPosition, position);
     pSymmetrical_ = addBool("Symmetrical", true, position);
 
     const char* autoGroup = "Auto";
-    pAutoFire_ = addOption(
-        "Auto Fire",
-        {"Off", "Every Beat", "Every 2 Beats", "Every Bar", "Every 2 Bars", "Every 1/2 Beat"}, 0,
-        autoGroup);
-    pAutoPattern_ =
-        addOption("Auto Pattern",
-                  {"< >", "> <", "Left To Right", "Right To Left", "Random", "Burst", "Cycle All"},
-                  6, autoGroup);
+    pAutoFire_ = addOptionParameter(kAutoFireOption, kAutoFireOff, autoGroup);
+    pAutoPattern_ = addOptionParameter(kAutoPatternOption, kPatternCycleAll, autoGroup);
 
     const char* slices = "Slices";
-    pLayout_ = addOption("Layout", {"Advanced Output", "Full Frame", "Grid", "Columns", "Rows"}, 0,
-                         slices);
+    pLayout_ = addOptionParameter(kLayoutOption, kLayoutAdvancedOutput, slices);
     pColumns_ = addInt("Columns", 5, 1, 32, slices);
     pRows_ = addInt("Rows", 1, 1, 32, slices);
     pGap_ = addFloat("Gap", 0.01f, 0.0f, 0.1f, slices);
@@ -79,12 +72,19 @@ Pyrovane::Pyrovane() : TolixPlugin(pluginDescriptor()) {
     pClipToSlice_ = addBool("Clip To Slice", true, slices);
 
     const char* output = "Output";
-    pOutput_ = addOption("Output", {"Over Input", "Fire Only", "Over Black"}, 0, output);
-    pQuality_ = addOption("Quality", {"Auto", "Full", "Half", "Quarter"}, 0, output);
+    pOutput_ = addOptionParameter(kOutputOption, kOutputOverInput, output);
+    pQuality_ = addOptionParameter(kQualityOption, kQualityAuto, output);
     pGlow_ = addFloat("Glow", 0.6f, 0.0f, 2.0f, output);
     pHeatHaze_ = addFloat("Heat Haze", 0.3f, 0.0f, 1.0f, output);
 }
 
 Pyrovane::~Pyrovane() = default;
+
+int Pyrovane::addOptionParameter(const OptionParameter& option, int defaultPosition,
+                                 const char* group) {
+    // The list lives only for the call; the registry keeps its own copies.
+    const std::vector<const char*> texts(option.texts, option.texts + option.count);
+    return addOption(option.name, texts, defaultPosition, group);
+}
 
 }  // namespace tolix

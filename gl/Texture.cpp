@@ -50,8 +50,14 @@ bool Texture::ensure(int newWidth, int newHeight, uint32_t newFormat, int32_t fi
     internalFormat = newFormat;
     const UploadFormat upload = uploadFormatFor(newFormat);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newFormat), width, height, 0, upload.format,
-                 upload.type, nullptr);
+    // Beyond the driver's limit the texture gets an empty level instead of
+    // leaving a GL error in the host's context (and the old storage behind);
+    // a render target over it is then incomplete and says so.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const bool fits = width <= maxSize && height <= maxSize;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(newFormat), fits ? width : 0,
+                 fits ? height : 0, 0, upload.format, upload.type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     filter == GL_LINEAR_MIPMAP_LINEAR ? GL_LINEAR : filter);

@@ -22,6 +22,7 @@ struct Texture {
 
     // Sizes below 1 are raised to 1. Returns true when the storage was
     // (re)allocated, false when nothing changed. The name survives reallocation.
+    // A side above GL_MAX_TEXTURE_SIZE leaves the texture with an empty level.
     bool ensure(int width, int height, uint32_t internalFormat, int32_t filter, int32_t wrap);
     // Respecifies the texture's storage when needed and uploads every texel
     // (width x height values of the format's components, as floats).

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "jets/EffectOptions.h"
+
 namespace tolix {
 
 namespace {
@@ -13,14 +15,14 @@ Vec2f jetDirection(int32_t emitFrom, float rotateDegrees) {
     double bx = 0.0;
     double by = -1.0;
     switch (emitFrom) {
-        case 2:
+        case kEmitTopEdge:
             by = 1.0;
             break;
-        case 3:
+        case kEmitLeftEdge:
             bx = 1.0;
             by = 0.0;
             break;
-        case 4:
+        case kEmitRightEdge:
             bx = -1.0;
             by = 0.0;
             break;

@@ -7,21 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "jets/EffectOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetParameters.h"
 #include "jets/JetRegion.h"
 #include "setup/Setup.h"
 
 namespace tolix {
-
-// "Layout" option positions.
-enum LayoutOption : int32_t {
-    kLayoutAdvancedOutput = 0,
-    kLayoutFullFrame = 1,
-    kLayoutGrid = 2,
-    kLayoutColumns = 3,
-    kLayoutRows = 4,
-};
 
 struct JetLayout {
     std::vector<JetRegion> regions;

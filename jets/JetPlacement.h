@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "jets/EffectOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetGeometry.h"
 #include "jets/JetLayout.h"
@@ -14,15 +15,6 @@
 #include "jets/PlacedJet.h"
 
 namespace tolix {
-
-// "Emit From" option positions.
-enum EmitFrom : int32_t {
-    kEmitBottomEdge = 0,
-    kEmitCenter = 1,
-    kEmitTopEdge = 2,
-    kEmitLeftEdge = 3,
-    kEmitRightEdge = 4,
-};
 
 // Where jet number index of its region stands and points.
 JetGeometry jetGeometry(const JetRegion& region, int32_t index, const JetParameters& params);

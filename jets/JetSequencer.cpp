@@ -107,15 +107,15 @@ size_t randomPosition(uint32_t counter, size_t m) {
 // and anything unknown.
 double beatsPerSlot(int32_t autoFire) {
     switch (autoFire) {
-        case 1:
+        case kAutoFireEveryBeat:
             return 1.0;
-        case 2:
+        case kAutoFireEvery2Beats:
             return 2.0;
-        case 3:
+        case kAutoFireEveryBar:
             return 4.0;
-        case 4:
+        case kAutoFireEvery2Bars:
             return 8.0;
-        case 5:
+        case kAutoFireEveryHalfBeat:
             return 0.5;
         default:
             return 0.0;
@@ -198,7 +198,7 @@ void orderRegions(const JetLayout& layout, const JetParameters& params, Sequence
         return;
     }
     const auto& regions = layout.regions;
-    if (params.sortBy == 1) {
+    if (params.sortBy == kSortBySliceOrder) {
         stableSort(state.order, state.scratch, [&](int32_t a, int32_t b) {
             return regions[static_cast<size_t>(a)].number < regions[static_cast<size_t>(b)].number;
         });

@@ -8,23 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "jets/EffectOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetLayout.h"
 #include "jets/JetParameters.h"
 
 namespace tolix {
-
-// Pattern numbers, shared by the six trigger parameters (in their order) and
-// by "Auto Pattern".
-enum JetPattern : int32_t {
-    kPatternCentreOut = 0,    // "< >"
-    kPatternOutsideIn = 1,    // "> <"
-    kPatternLeftToRight = 2,  // "Left To Right"
-    kPatternRightToLeft = 3,  // "Right To Left"
-    kPatternRandom = 4,       // "Random"
-    kPatternBurst = 5,        // "Burst"
-    kPatternCycleAll = 6,     // "Cycle All", "Auto Pattern" only
-};
 
 constexpr int kTriggerCount = 6;
 

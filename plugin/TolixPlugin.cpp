@@ -7,11 +7,11 @@
 
 #include <cmath>
 
+#include "base/HostLog.h"
+#include "base/MonotonicClock.h"
 #include "ffgl/GlewLoader.h"
 #include "gl/GLState.h"
 #include "gl/ShaderProgram.h"
-#include "base/HostLog.h"
-#include "base/MonotonicClock.h"
 
 namespace tolix {
 
@@ -126,14 +126,7 @@ ffgl::FFResult TolixPlugin::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
     lastClockReading_ = reading;
     effectTime_ += frameDelta_;
 
-    const float quarters = 4.0f * barPhase_;
-    const float wholeQuarters = std::floor(quarters);
-    const int32_t quarter = static_cast<int32_t>(wholeQuarters) & 3;
-    beatFraction_ = quarters - wholeQuarters;
-    if (frameCounter_ != 0 && quarter != lastQuarter_)
-        beatCount_ += 1.0;
-    lastQuarter_ = quarter;
-    beatPosition_ = beatCount_ + beatFraction_;
+    advanceBeat();
 
     const Viewport viewport = viewportOf(currentViewport);
     glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer_);
@@ -148,6 +141,29 @@ ffgl::FFResult TolixPlugin::ProcessOpenGL(const ProcessOpenGLStruct* frame) {
     return FF_SUCCESS;
 }
 
+void TolixPlugin::advanceBeat() {
+    if (!hostSendsBeats_) {
+        // A host that never sends beat info still gets "every beat" from the
+        // clock, at the tempo it would otherwise have set.
+        beatPosition_ += static_cast<double>(frameDelta_) * static_cast<double>(tempo_) / 60.0;
+        beatCount_ = std::floor(beatPosition_);
+        beatFraction_ = static_cast<float>(beatPosition_ - beatCount_);
+        return;
+    }
+    const float quarters = 4.0f * barPhase_;
+    const float wholeQuarters = std::floor(quarters);
+    const int32_t quarter = static_cast<int32_t>(wholeQuarters) & 3;
+    beatFraction_ = quarters - wholeQuarters;
+    // The first frame on the host's beat counts no step: there is no earlier
+    // quarter of the host's to compare with. The count goes on from the
+    // beats the clock counted, so the position stays within the beat.
+    if (followingHostBeats_ && quarter != lastQuarter_)
+        beatCount_ += 1.0;
+    followingHostBeats_ = true;
+    lastQuarter_ = quarter;
+    beatPosition_ = beatCount_ + beatFraction_;
+}
+
 ffgl::FFResult TolixPlugin::SetTime(double seconds) {
     hostTime_ = seconds;
     return FF_SUCCESS;
@@ -159,9 +175,11 @@ void TolixPlugin::SetBeatInfo(float bpm, float barPhase) {
     if (!std::isfinite(barPhase))
         return;
     if (std::fabs(barPhase) >= kMaxBarPhase) {
+        hostSendsBeats_ = true;
         barPhase_ = 0.0f;
         return;
     }
+    hostSendsBeats_ = true;
     const float fraction = barPhase - std::floor(barPhase);
     // A tiny negative phase rounds up to exactly 1; the phase stays below 1.
     barPhase_ = fraction < 1.0f ? fraction : 0.0f;

@@ -48,6 +48,9 @@ class TolixPlugin : public ffgl::CFFGLPlugin {
     bool consumeTrigger(int index);
 
     // Frame state, valid inside onRender.
+    // The host viewport's corner in its framebuffer; the output starts there.
+    int outputX() const { return static_cast<int>(currentViewport.x); }
+    int outputY() const { return static_cast<int>(currentViewport.y); }
     int outputWidth() const { return outputWidth_; }
     int outputHeight() const { return outputHeight_; }
     double effectTime() const { return effectTime_; }
@@ -97,6 +100,7 @@ class TolixPlugin : public ffgl::CFFGLPlugin {
 
   private:
     int appendSlot(FFUInt32 type, float defaultValue);
+    void advanceBeat();
     bool validIndex(int index) const { return index >= 0 && index < parameterCount_; }
 
     int32_t outputWidth_ = 0;
@@ -109,6 +113,10 @@ class TolixPlugin : public ffgl::CFFGLPlugin {
     double beatPosition_ = 0.0;
     double beatCount_ = 0.0;
     int32_t lastQuarter_ = 0;
+    // Until the host's first beat info the beat runs on the effect clock at
+    // the stored tempo; from then on the host's bar phase drives it.
+    bool hostSendsBeats_ = false;
+    bool followingHostBeats_ = false;
     uint64_t frameCounter_ = 0;
     uint32_t inputTexture_ = 0;
     uint32_t inputWidth_ = 0;

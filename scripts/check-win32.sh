@@ -41,7 +41,7 @@ for unit in gtest-all gtest_main; do
   fi
 done
 
-layer=(setup/PathUtils.cpp setup/PathUtilsWin32.cpp base/Ascii.cpp)
+layer=(setup/PathUtils.cpp setup/PathUtilsWin32.cpp setup/ModulePinWin32.cpp base/Ascii.cpp)
 libs=(-static -lshell32 -lole32 -luuid)
 
 echo "check-win32: compiling the Windows layer and its tests"
@@ -53,7 +53,7 @@ for probe in pinprobe-a pinprobe-b; do
 done
 # The watcher compiles for Windows too (it runs only in the host there).
 for source in setup/SetupCache.cpp setup/SetupCandidate.cpp setup/SetupChoice.cpp \
-              setup/SliceSource.cpp setup/SliceSourceState.cpp setup/tool/WatchCommands.cpp; do
+              setup/SliceSource.cpp setup/SliceWatcher.cpp setup/tool/WatchCommands.cpp; do
   compile "${flags[@]}" -fsyntax-only "$source"
 done
 

@@ -48,10 +48,6 @@ std::string documentsFolder();
 // Sorted in ascending byte order; empty when the folder cannot be listed.
 std::vector<std::string> listFiles(const std::string& folder, std::string_view extension = {});
 
-// Keeps this library loaded until the process exits, whatever the host does,
-// so a detached thread never runs in unloaded code. Only the first call acts.
-void pinModule();
-
 // What the platform layers share: the name filter of listFiles and its order.
 bool keepListedName(std::string_view name, std::string_view extension);
 void sortNames(std::vector<std::string>& names);

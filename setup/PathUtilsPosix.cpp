@@ -3,12 +3,10 @@
 // results follow the Windows layer wherever they make sense: folders are not
 // files, the Documents folder sits in the profile (home) folder.
 #include <dirent.h>
-#include <dlfcn.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 
 #include "setup/PathUtils.h"
@@ -90,18 +88,6 @@ std::vector<std::string> listFiles(const std::string& folder, std::string_view e
     closedir(dir);
     sortNames(names);
     return names;
-}
-
-void pinModule() {
-    static std::atomic<bool> pinned{false};
-    if (pinned.exchange(true))
-        return;
-    Dl_info info;
-    if (dladdr(reinterpret_cast<const void*>(&pinModule), &info) == 0 || !info.dli_fname)
-        return;
-    // A second reference that can never be dropped: NODELETE keeps the code
-    // mapped after the host's dlclose, NOLOAD only finds the library already there.
-    dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 }  // namespace tolix

@@ -15,7 +15,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <atomic>
 #include <climits>
 
 #include "setup/PathUtils.h"
@@ -110,15 +109,6 @@ std::vector<std::string> listFiles(const std::string& folder, std::string_view e
     FindClose(search);
     sortNames(names);
     return names;
-}
-
-void pinModule() {
-    static std::atomic<bool> pinned{false};
-    if (pinned.exchange(true))
-        return;
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                       reinterpret_cast<LPCWSTR>(&pinModule), &module);
 }
 
 }  // namespace tolix

@@ -6,35 +6,35 @@
 #include <utility>
 
 #include "setup/SetupChoice.h"
-#include "setup/SliceSourceState.h"
+#include "setup/SliceWatcher.h"
 
 namespace tolix {
 
-SliceSource::SliceSource() {
-    SliceSourceState& state = sliceSourceState();
-    state.subscribers.fetch_add(1);
-    std::lock_guard<std::mutex> guard(state.lock);
-    startSliceWatcher(state);
-    state.wakeUp.notify_all();
+SliceSource::SliceSource(const std::string& documents) {
+    SliceWatcher& watcher = sliceWatcher();
+    watcher.subscribers.fetch_add(1);
+    std::lock_guard<std::mutex> guard(watcher.lock);
+    startSliceWatcher(watcher, documents);
+    watcher.wakeUp.notify_all();
 }
 
 SliceSource::~SliceSource() {
     // The watcher notices at its next wake-up and stops reading files.
-    sliceSourceState().subscribers.fetch_sub(1);
+    sliceWatcher().subscribers.fetch_sub(1);
 }
 
 std::shared_ptr<const Setup> SliceSource::current(int width, int height) {
-    SliceSourceState& state = sliceSourceState();
-    const uint64_t generation = state.generation.load();
+    SliceWatcher& watcher = sliceWatcher();
+    const uint64_t generation = watcher.generation.load();
     if (generation == cachedGeneration && width == cachedWidth && height == cachedHeight) {
         return cached;
     }
-    std::unique_lock<std::mutex> guard(state.lock, std::try_to_lock);
+    std::unique_lock<std::mutex> guard(watcher.lock, std::try_to_lock);
     if (!guard.owns_lock())
         return cached;
-    const SetupChoice choice = chooseSetup(state.published, width, height);
+    const SetupChoice choice = chooseSetup(watcher.published, width, height);
     std::shared_ptr<const Setup> previous = std::move(cached);
-    cached = choice.index >= 0 ? state.published[static_cast<size_t>(choice.index)] : nullptr;
+    cached = choice.index >= 0 ? watcher.published[static_cast<size_t>(choice.index)] : nullptr;
     cachedWidth = width;
     cachedHeight = height;
     cachedGeneration = generation;

@@ -1,10 +1,12 @@
 // An effect instance's handle on the screen-setup watcher. Constructing one
-// subscribes (and starts the watcher on first use), destroying it unsubscribes;
+// subscribes (and starts the watcher on first use, over the Documents folder
+// it is given), destroying it unsubscribes;
 // once per frame the renderer asks it for the setup that fits its output.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "setup/Setup.h"
 
@@ -12,7 +14,10 @@ namespace tolix {
 
 class SliceSource {
   public:
-    SliceSource();
+    // `documents` is the user's Documents folder, under which the host keeps
+    // its folders. The process has one watcher: the first handle's folder is
+    // the one it reads.
+    explicit SliceSource(const std::string& documents);
     ~SliceSource();
     SliceSource(const SliceSource&) = delete;
     SliceSource& operator=(const SliceSource&) = delete;

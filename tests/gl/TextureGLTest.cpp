@@ -1,6 +1,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gl/GLState.h"
 #include "gl/RenderTarget.h"
 #include "gl/Texture.h"
@@ -135,6 +137,23 @@ TEST_F(TextureGLTest, IncompleteTargetIsLoggedReleasedAndTriedAgain) {
 
     EXPECT_TRUE(target.ensure(4, 3, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
     target.release();
+}
+
+TEST_F(TextureGLTest, TargetAboveTheMaximumSizeFailsWithoutAGLError) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    testsupport::LogLines log;
+    tolix::RenderTarget target;
+    // First a usable size, so a failed resize must not keep the old storage.
+    ASSERT_TRUE(target.ensure(8, 8, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    EXPECT_FALSE(target.ensure(maxSize + 1, 4, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(target.framebuffer, 0u);
+    EXPECT_EQ(target.texture.name, 0u);
+    ASSERT_EQ(log.get().size(), 1u);
+    const std::string size = " (" + std::to_string(maxSize + 1) + "x4 fmt 0x881a)";
+    EXPECT_NE(log.get()[0].find(size), std::string::npos) << log.get()[0];
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace

@@ -212,14 +212,16 @@ TEST(JetPlacementTest, SparksJetsEmitWhileStartedEvenWithoutDomain) {
         std::memcpy(&out, f.sparks.data() + i * 12, sizeof out);
         return out;
     };
+    // The held jet on the 100 x 100 box at the origin, from its bottom edge:
+    // the nozzle at (50, 100) pointing up, a quarter of the height times
+    // "Scale" 2.5 long, spread "Width" x min(0.7 x span 100, 0.33 x length).
     const tolix::SparkInstance held = spark(70);
-    const JetGeometry g = tolix::jetGeometry(layout.regions[1], 0, p);
-    EXPECT_EQ(held.baseX, g.point.x);
-    EXPECT_EQ(held.baseY, g.point.y);
-    EXPECT_EQ(held.dirX, g.direction.x);
-    EXPECT_EQ(held.dirY, g.direction.y);
-    EXPECT_EQ(held.length, g.length);
-    EXPECT_NEAR(held.spread, 2.0f * std::min(0.7f * g.span, 0.33f * g.length), kTol);
+    EXPECT_EQ(held.baseX, 50.0f);
+    EXPECT_EQ(held.baseY, 100.0f);
+    EXPECT_EQ(held.dirX, 0.0f);
+    EXPECT_EQ(held.dirY, -1.0f);
+    EXPECT_NEAR(held.length, 62.5f, kTol);
+    EXPECT_NEAR(held.spread, 41.25f, kTol);
     EXPECT_NEAR(held.age, 0.5f, kTol);
     EXPECT_EQ(held.duration, 1.0f);
     EXPECT_EQ(held.seed, 12.0f);

@@ -1,7 +1,8 @@
 // "Layout" "Advanced Output" end to end: the host's setup file is written into
-// the temporary Documents folder while an instance renders, and the regions
-// follow it within the watcher's poll, again when it changes, and back to the
-// full frame when it goes.
+// the temporary Documents folder while an instance renders, and the held jets
+// light the output on its slices within the watcher's poll, again when it
+// changes, and on the full frame when it goes. The regions' exact geometry is
+// tested on the layout functions (tests/jets).
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
@@ -10,7 +11,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +97,13 @@ void publishSetupFile(const std::string& xml, time_t modified) {
     fs::rename(staging, target);
 }
 
+// Where the output is lit while "Sparks" jets are held: inside the lit box
+// and nowhere in the dark one (x ranges over the full height).
+struct LightPattern {
+    uint32_t litX0, litX1;
+    uint32_t darkX0, darkX1;
+};
+
 class AdvancedOutputGLTest : public PipelineGLTest {
   protected:
     void TearDown() override {
@@ -105,111 +112,49 @@ class AdvancedOutputGLTest : public PipelineGLTest {
         PipelineGLTest::TearDown();
     }
 
-    // Renders frames until the region names are the expected ones; true when
-    // they got there before the deadline.
-    bool renderUntilRegionsAre(const std::vector<std::string>& names) {
+    bool shows(const LightPattern& pattern) const {
+        return effect.lit(pattern.litX0, 0, pattern.litX1, effect.height()) > 0 &&
+               effect.lit(pattern.darkX0, 0, pattern.darkX1, effect.height()) == 0;
+    }
+
+    // Renders frames until the output shows the pattern; true when it did
+    // before the deadline.
+    bool renderUntilItShows(const LightPattern& pattern) {
         const auto end = Clock::now() + kDeadline;
         for (;;) {
-            effect.frame();
-            if (regionNames() == names)
+            effect.frame(0.05);
+            if (shows(pattern))
                 return true;
             if (Clock::now() > end)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-
-    std::vector<std::string> regionNames() const {
-        std::vector<std::string> names;
-        for (const tolix::JetRegion& region : effect.view().layout().regions)
-            names.push_back(region.name);
-        return names;
-    }
-
-    // Every region against its slice scaled by output over composition size.
-    void expectRegions(const std::vector<SliceRect>& slices, float sx, float sy) {
-        const tolix::JetLayout& layout = effect.view().layout();
-        ASSERT_EQ(layout.regions.size(), slices.size());
-        for (size_t i = 0; i < slices.size(); ++i) {
-            const tolix::JetRegion& region = layout.regions[i];
-            const SliceRect& s = slices[i];
-            SCOPED_TRACE(s.name);
-            EXPECT_EQ(region.name, s.name);
-            EXPECT_EQ(region.number, static_cast<int32_t>(i));
-            EXPECT_FLOAT_EQ(region.boxMin.x, static_cast<float>(s.x0) * sx);
-            EXPECT_FLOAT_EQ(region.boxMin.y, static_cast<float>(s.y0) * sy);
-            EXPECT_FLOAT_EQ(region.boxMax.x, static_cast<float>(s.x1) * sx);
-            EXPECT_FLOAT_EQ(region.boxMax.y, static_cast<float>(s.y1) * sy);
-            ASSERT_EQ(region.contours.size(), 1u);
-            EXPECT_EQ(region.contours[0].size(), 4u);
-            for (const tolix::Vec2f& p : region.contours[0]) {
-                EXPECT_TRUE(p.x == region.boxMin.x || p.x == region.boxMax.x) << p.x;
-                EXPECT_TRUE(p.y == region.boxMin.y || p.y == region.boxMax.y) << p.y;
-            }
-        }
-        EXPECT_EQ(layout.enabled, std::vector<uint8_t>(slices.size(), 1));
-    }
-
-    std::vector<const tolix::Jet*> heldJets() const {
-        std::vector<const tolix::Jet*> held;
-        for (const tolix::Jet& jet : effect.view().jets()) {
-            if (jet.hold)
-                held.push_back(&jet);
-        }
-        return held;
-    }
 };
 
-TEST_F(AdvancedOutputGLTest, RegionsFollowTheHostsSetupFile) {
+TEST_F(AdvancedOutputGLTest, JetsFollowTheHostsSetupFile) {
     ASSERT_TRUE(effect.instantiate(960, 540));
     EXPECT_EQ(effect.get("Layout"), 0.0f) << "\"Advanced Output\" is the default layout";
+    ASSERT_TRUE(effect.set("Type", 8.0f));    // "Sparks"
+    ASSERT_TRUE(effect.set("Output", 1.0f));  // "Fire Only"
     ASSERT_TRUE(effect.set("Hold Fire", 1.0f));
-    effect.frame();
-    ASSERT_TRUE(effect.view().hasSliceSource());
 
-    // No setup file: one full-frame region.
-    ASSERT_EQ(regionNames(), std::vector<std::string>{"1"});
-    expectRegions({{"1", 0, 0, 960, 540}}, 1.0f, 1.0f);
+    // No setup file: one full-frame region, its nozzle at the bottom centre.
+    ASSERT_TRUE(renderUntilItShows({300, 660, 0, 0}));
 
+    // One slice in the lower left quarter of a 1920x1080 composition: its
+    // region is (0, 270) to (240, 540) on this output, and only there it burns.
     const time_t now = std::time(nullptr);
-    const std::vector<SliceRect> first = {
-        {"Truss", 0, 0, 1920, 200},
-        {"Drum Riser", 100, 600, 500, 1000},
-        {"Backdrop", 960, 540, 1920, 1080},
-    };
-    publishSetupFile(setupXml(1920, 1080, first), now - 100);
-    ASSERT_TRUE(renderUntilRegionsAre({"Truss", "Drum Riser", "Backdrop"}))
-        << "regions stayed " << ::testing::PrintToString(regionNames());
-    expectRegions(first, 0.5f, 0.5f);
-    std::set<float> firstSeeds;
-    for (const tolix::Jet* jet : heldJets())
-        firstSeeds.insert(jet->seed);
-    ASSERT_EQ(firstSeeds.size(), 3u) << "one held jet per slice";
+    publishSetupFile(setupXml(1920, 1080, {{"Left", 0, 540, 480, 1080}}), now - 100);
+    ASSERT_TRUE(renderUntilItShows({0, 240, 600, 960})) << "the jets never moved to the slice";
 
-    // A changed file: new regions, and the held jets are made again on them.
-    const std::vector<SliceRect> second = {
-        {"Wing Left", 0, 0, 640, 720},
-        {"Wing Right", 640, 0, 1280, 720},
-    };
-    publishSetupFile(setupXml(1280, 720, second), now - 50);
-    ASSERT_TRUE(renderUntilRegionsAre({"Wing Left", "Wing Right"}))
-        << "regions stayed " << ::testing::PrintToString(regionNames());
-    expectRegions(second, 0.75f, 0.75f);
-    const std::vector<const tolix::Jet*> held = heldJets();
-    ASSERT_EQ(held.size(), 2u);
-    ASSERT_EQ(effect.view().jets().size(), 2u) << "the old held jets are gone";
-    for (size_t i = 0; i < held.size(); ++i) {
-        EXPECT_EQ(held[i]->region, static_cast<int32_t>(i));
-        EXPECT_EQ(firstSeeds.count(held[i]->seed), 0u) << "made again, so a new seed";
-        EXPECT_DOUBLE_EQ(held[i]->start, effect.view().effectTime());
-    }
+    // A changed file: the jet moves to the new slice at once, the old one is gone.
+    publishSetupFile(setupXml(1280, 720, {{"Right", 960, 360, 1280, 720}}), now - 50);
+    ASSERT_TRUE(renderUntilItShows({720, 960, 0, 600})) << "the jets never followed the change";
 
     // Deleted: back to the full frame.
     fs::remove(preferencesFile());
-    ASSERT_TRUE(renderUntilRegionsAre({"1"}))
-        << "regions stayed " << ::testing::PrintToString(regionNames());
-    expectRegions({{"1", 0, 0, 960, 540}}, 1.0f, 1.0f);
-    EXPECT_EQ(heldJets().size(), 1u);
+    ASSERT_TRUE(renderUntilItShows({300, 600, 0, 0})) << "the full frame never came back";
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 // The fire target through the host: its size follows the output size and
 // "Quality" on every frame, a resize reallocates it, tiny outputs still get
-// 16x16, and "Quality" values outside its options act as "Auto".
+// 16x16, and "Quality" values outside its options act as "Auto". The target
+// is found among the context's textures, as a host could find it. When it
+// cannot be had, the picture still shows and the log says so once.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "host/FrameTarget.h"
+#include "host/HostSupport.h"
 #include "tests/pipeline/PipelineGLTest.h"
+#include "tests/support/LiveGLObjects.h"
 
 namespace pipeline {
 
@@ -19,32 +25,31 @@ constexpr float kAuto = 0.0f;
 constexpr float kHalf = 2.0f;
 constexpr float kQuarter = 3.0f;
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
+// The fire target as the context holds it: an RGBA16F texture of the internal
+// size. Nothing else the effect makes is of that format at those sizes.
+int fireTargetsOfSize(int width, int height) {
+    int found = 0;
+    for (const testsupport::LiveTexture& texture : testsupport::liveTextures()) {
+        found += texture.width == width && texture.height == height &&
+                         texture.internalFormat == static_cast<uint32_t>(GL_RGBA16F)
+                     ? 1
+                     : 0;
+    }
+    return found;
+}
 
-// What GL holds for the fire target's texture, not what the wrapper believes.
-Size allocatedSize(uint32_t texture) {
-    Size size;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size.width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size.height);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return size;
+std::vector<uint32_t> textureNames() {
+    std::vector<uint32_t> names;
+    for (const testsupport::LiveTexture& texture : testsupport::liveTextures())
+        names.push_back(texture.name);
+    return names;
 }
 
 class FireTargetGLTest : public PipelineGLTest {
   protected:
     void expectFireTarget(int width, int height, const char* what) {
-        const tolix::RenderTarget& target = effect.view().fireTarget();
-        EXPECT_EQ(target.width(), width) << what;
-        EXPECT_EQ(target.height(), height) << what;
-        ASSERT_NE(target.texture.name, 0u) << what;
-        const Size allocated = allocatedSize(target.texture.name);
-        EXPECT_EQ(allocated.width, width) << what;
-        EXPECT_EQ(allocated.height, height) << what;
-        EXPECT_EQ(target.texture.internalFormat, static_cast<uint32_t>(GL_RGBA16F)) << what;
+        EXPECT_EQ(fireTargetsOfSize(width, height), 1)
+            << what << ": no RGBA16F texture of " << width << "x" << height;
     }
 };
 
@@ -80,9 +85,9 @@ TEST_F(FireTargetGLTest, ResizeReallocatesAtTheInternalSize) {
             wrong += out[p] != ((p % 4 == 3) ? 255 : 0);
         EXPECT_EQ(wrong, 0u) << step.what << ": bytes that are not opaque black";
         // A steady frame keeps the same storage.
-        const uint32_t name = effect.view().fireTarget().texture.name;
+        const std::vector<uint32_t> names = textureNames();
         effect.frame();
-        EXPECT_EQ(effect.view().fireTarget().texture.name, name) << step.what;
+        EXPECT_EQ(textureNames(), names) << step.what;
         expectFireTarget(step.fireWidth, step.fireHeight, step.what);
     }
 }
@@ -111,6 +116,53 @@ TEST_F(FireTargetGLTest, QualityOutsideItsOptionsActsAsAuto) {
         effect.frame();
         expectFireTarget(2309, 1299, c.what);
     }
+}
+
+TEST_F(FireTargetGLTest, WithoutAFireTargetTheInputStillShowsAndIsLoggedOnce) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    // "Auto" keeps an output of maxSize + 64 by 64 at full size (well under
+    // its pixel budget), one column wider than any texture can be. The host
+    // framebuffer is small; the host's viewport says how large the output is.
+    const auto wide = static_cast<uint32_t>(maxSize + 64);
+    ASSERT_TRUE(effect.instantiate(FFGLViewportStruct{0, 0, wide, 64}, 32, 16));
+    const uint8_t orange[4] = {250, 120, 10, 255};
+    host::InputPicture input;
+    ASSERT_TRUE(uploadSolidPicture(input, orange, 64, 64));
+    // Sparks burning too: with no target they are simply not drawn.
+    ASSERT_TRUE(effect.set("Type", 8.0f));
+    ASSERT_TRUE(effect.set("Hold Fire", 1.0f));
+
+    for (int i = 0; i < 5; ++i) {
+        effect.frame(1.0 / 60.0, &input.record());
+        const std::vector<uint8_t> out = effect.readOutput();
+        for (size_t p = 0; p < out.size(); p += 4) {
+            ASSERT_EQ(out[p + 0], orange[0]) << "frame " << i << " pixel " << p / 4;
+            ASSERT_EQ(out[p + 1], orange[1]) << "frame " << i << " pixel " << p / 4;
+            ASSERT_EQ(out[p + 2], orange[2]) << "frame " << i << " pixel " << p / 4;
+            ASSERT_EQ(out[p + 3], orange[3]) << "frame " << i << " pixel " << p / 4;
+        }
+    }
+    std::vector<std::string> lines = host::LogCapture::take();
+    ASSERT_EQ(lines.size(), 1u) << "one line for the failed size, not one per frame";
+    EXPECT_EQ(lines[0].rfind("TOLIX fbo incomplete", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("(" + std::to_string(wide) + "x64 fmt 0x881a)"), std::string::npos)
+        << lines[0];
+
+    // Another size tries again and fails again: one more line.
+    const auto wider = wide + 8;
+    ASSERT_TRUE(effect.resizeViewport(FFGLViewportStruct{0, 0, wider, 64}));
+    effect.frame(1.0 / 60.0, &input.record());
+    effect.frame(1.0 / 60.0, &input.record());
+    lines = host::LogCapture::take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("(" + std::to_string(wider) + "x64 "), std::string::npos) << lines[0];
+
+    // A size that fits brings the fire target back, without another line.
+    ASSERT_TRUE(effect.resizeViewport(FFGLViewportStruct{0, 0, 32, 16}));
+    effect.frame(1.0 / 60.0, &input.record());
+    expectFireTarget(32, 16, "32x16 after the failures");
+    EXPECT_TRUE(host::LogCapture::take().empty());
 }
 
 }  // namespace

@@ -1,61 +1,89 @@
-// What an instance owns it gives back: every GL object made in its GL hooks is
-// deleted when the host de-instantiates it, and its screen-setup handle is
-// released, however often the host makes and drops instances.
-#include <GL/glew.h>
+// What an instance owns it gives back: after the host de-instantiates it, the
+// context holds no object of any kind that the instance made, its
+// screen-setup handle is released, and the heap does not grow however often
+// the host makes and drops instances. The objects are found by probing the
+// context, so objects the effect gains later are covered too.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "setup/SliceSourceState.h"
+#include "setup/SliceWatcher.h"
 #include "tests/pipeline/PipelineGLTest.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/LiveGLObjects.h"
 
 namespace pipeline {
 
 namespace {
 
-struct OwnedNames {
-    uint32_t compositeProgram = 0;
-    uint32_t sparkArray = 0, sparkBuffer = 0;
-    uint32_t quadArray = 0, quadBuffer = 0;
-    uint32_t fireFramebuffer = 0, fireTexture = 0;
+class GLResourcesGLTest : public PipelineGLTest {
+  protected:
+    // Instantiate, a few frames with jets and sparks burning, de-instantiate.
+    void cycle() {
+        ASSERT_TRUE(effect.instantiate(320, 180));
+        ASSERT_TRUE(effect.set("Type", 8.0f));    // "Sparks", so the spark pass runs too
+        ASSERT_TRUE(effect.set("Layout", 3.0f));  // "Columns"
+        ASSERT_TRUE(effect.press("Burst"));
+        for (int i = 0; i < 4; ++i)
+            effect.frame(0.1);
+        ASSERT_TRUE(effect.set("Type", 0.0f));  // and flames
+        ASSERT_TRUE(effect.press("Burst"));
+        for (int i = 0; i < 3; ++i)
+            effect.frame(0.1);
+        effect.deinstantiate();
+    }
 };
 
-OwnedNames namesOf(const ObservedPyrovane& effect) {
-    OwnedNames names;
-    names.compositeProgram = effect.compositeProgram().program();
-    names.sparkArray = effect.sparkStream().vertexArray;
-    names.sparkBuffer = effect.sparkStream().buffer;
-    names.quadArray = effect.fireQuadStream().vertexArray;
-    names.quadBuffer = effect.fireQuadStream().buffer;
-    names.fireFramebuffer = effect.fireTarget().framebuffer;
-    names.fireTexture = effect.fireTarget().texture.name;
-    return names;
+long long heapInUse() {
+    return testsupport::liveHeapBytes();
 }
 
-class GLResourcesGLTest : public PipelineGLTest {};
+TEST_F(GLResourcesGLTest, InstancesLeaveNoObjectsAndAFlatHeap) {
+    constexpr int kCycles = 200;
+    constexpr int kSettled = 10;
+    // Host objects (its framebuffer) exist before the first instance and stay.
+    ASSERT_TRUE(effect.instantiate(320, 180));
+    effect.deinstantiate();
+    const testsupport::LiveGLObjects before = testsupport::countLiveGLObjects();
+    const int32_t subscribersBefore = tolix::sliceWatcher().subscribers.load();
 
-TEST_F(GLResourcesGLTest, DeinstantiationDeletesEveryObjectAndUnsubscribes) {
-    const int32_t subscribersBefore = tolix::sliceSourceState().subscribers.load();
-    for (int cycle = 0; cycle < 5; ++cycle) {
-        ASSERT_TRUE(effect.instantiate(320, 180));
-        EXPECT_EQ(tolix::sliceSourceState().subscribers.load(), subscribersBefore + 1);
-        effect.frame();
-        const OwnedNames names = namesOf(effect.view());
-        ASSERT_NE(names.compositeProgram, 0u);
-        ASSERT_NE(names.sparkArray, 0u);
-        ASSERT_NE(names.quadBuffer, 0u);
-        ASSERT_NE(names.fireTexture, 0u);
-        effect.deinstantiate();
-
-        EXPECT_EQ(glIsProgram(names.compositeProgram), GL_FALSE) << "cycle " << cycle;
-        EXPECT_EQ(glIsVertexArray(names.sparkArray), GL_FALSE) << "cycle " << cycle;
-        EXPECT_EQ(glIsBuffer(names.sparkBuffer), GL_FALSE) << "cycle " << cycle;
-        EXPECT_EQ(glIsVertexArray(names.quadArray), GL_FALSE) << "cycle " << cycle;
-        EXPECT_EQ(glIsBuffer(names.quadBuffer), GL_FALSE) << "cycle " << cycle;
-        EXPECT_EQ(glIsFramebuffer(names.fireFramebuffer), GL_FALSE) << "cycle " << cycle;
-        EXPECT_EQ(glIsTexture(names.fireTexture), GL_FALSE) << "cycle " << cycle;
-        EXPECT_EQ(tolix::sliceSourceState().subscribers.load(), subscribersBefore);
+    long long settledHeap = 0;
+    for (int c = 1; c <= kCycles; ++c) {
+        cycle();
+        if (HasFatalFailure())
+            return;
+        if (c == 1 || c == kCycles) {
+            const testsupport::LiveGLObjects after = testsupport::countLiveGLObjects();
+            EXPECT_EQ(after, before) << "cycle " << c;
+            EXPECT_EQ(tolix::sliceWatcher().subscribers.load(), subscribersBefore);
+        }
+        if (c == kSettled)
+            settledHeap = heapInUse();
     }
+    // Bytes live through operator new, on every thread: the effect's and the
+    // framework's own. A leak of even a few dozen bytes a cycle adds up to
+    // more than this over 190 cycles. (The GL driver's C heap is not counted:
+    // llvmpipe keeps growing caches of its own.)
+    constexpr long long kTolerance = 2048;
+    const long long growth = heapInUse() - settledHeap;
+    EXPECT_LT(growth, kTolerance) << "heap grew by " << growth << " bytes from cycle " << kSettled
+                                  << " to " << kCycles;
+}
+
+TEST_F(GLResourcesGLTest, EachInstanceHoldsObjectsOnlyWhileItLives) {
+    ASSERT_TRUE(effect.instantiate(320, 180));
+    effect.deinstantiate();
+    const testsupport::LiveGLObjects empty = testsupport::countLiveGLObjects();
+    ASSERT_TRUE(effect.instantiate(320, 180));
+    effect.frame();
+    const testsupport::LiveGLObjects live = testsupport::countLiveGLObjects();
+    // The probe sees what the effect made: programs, a fire target, streams.
+    EXPECT_GT(live.programs, empty.programs) << live.describe();
+    EXPECT_GT(live.framebuffers, empty.framebuffers) << live.describe();
+    EXPECT_GT(live.vertexArrays, empty.vertexArrays) << live.describe();
+    EXPECT_GT(live.buffers, empty.buffers) << live.describe();
+    effect.deinstantiate();
+    EXPECT_EQ(testsupport::countLiveGLObjects(), empty);
 }
 
 }  // namespace

@@ -24,13 +24,34 @@ int parameterIndex(const std::string& name) {
     return -1;
 }
 
-bool HostedEffect::instantiate(uint32_t width, uint32_t height) {
-    instance_.deinstantiate();
-    return target_.ensure(width, height) && instance_.instantiate(width, height);
+int litPixels(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, uint32_t x0,
+              uint32_t y0, uint32_t x1, uint32_t y1) {
+    int lit = 0;
+    for (uint32_t y = y0; y < y1 && y < height; ++y) {
+        const size_t row = static_cast<size_t>(height - 1 - y) * width;
+        for (uint32_t x = x0; x < x1 && x < width; ++x)
+            lit += rgba[(row + x) * 4 + 3] > 0 ? 1 : 0;
+    }
+    return lit;
 }
 
-ObservedPyrovane& HostedEffect::view() const {
-    return static_cast<ObservedPyrovane&>(*static_cast<ffgl::CFFGLPlugin*>(instance_.id()));
+bool uploadSolidPicture(host::InputPicture& picture, const uint8_t (&rgba)[4], uint32_t width,
+                        uint32_t height) {
+    std::vector<uint8_t> pixels;
+    for (size_t i = 0; i < size_t{width} * height; ++i)
+        pixels.insert(pixels.end(), rgba, rgba + 4);
+    return picture.upload(pixels.data(), width, height);
+}
+
+bool HostedEffect::instantiate(uint32_t width, uint32_t height) {
+    return instantiate(FFGLViewportStruct{0, 0, width, height}, width, height);
+}
+
+bool HostedEffect::instantiate(const FFGLViewportStruct& viewport, uint32_t framebufferWidth,
+                               uint32_t framebufferHeight) {
+    instance_.deinstantiate();
+    viewport_ = viewport;
+    return target_.ensure(framebufferWidth, framebufferHeight) && instance_.instantiate(viewport);
 }
 
 bool HostedEffect::set(const std::string& name, float value) {
@@ -57,21 +78,37 @@ bool HostedEffect::beat(float bpm, float barPhase) {
 }
 
 bool HostedEffect::resize(uint32_t width, uint32_t height) {
-    return target_.ensure(width, height) && instance_.resize(width, height) == FF_SUCCESS;
+    viewport_ = FFGLViewportStruct{0, 0, width, height};
+    return target_.ensure(width, height) && instance_.resize(viewport_) == FF_SUCCESS;
 }
 
-void HostedEffect::frame(double seconds) {
+bool HostedEffect::resizeViewport(const FFGLViewportStruct& viewport) {
+    viewport_ = viewport;
+    return instance_.resize(viewport_) == FF_SUCCESS;
+}
+
+void HostedEffect::frame(double seconds, const FFGLTextureStruct* input) {
     host::ManualClock::advance(seconds);
     target_.beginFrame();
-    EXPECT_EQ(instance_.frame(target_.framebuffer()), FF_SUCCESS);
-    testsupport::expectHostGLState(target_.framebuffer(), 0, 0, static_cast<int>(target_.width()),
-                                   static_cast<int>(target_.height()), "frame");
+    // The host sets its viewport before it calls the plugin.
+    // GL keeps a viewport within its limits; the effect must hand back what
+    // the host's own call left.
+    glViewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y),
+               static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
+    GLint hostViewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, hostViewport);
+    EXPECT_EQ(instance_.frame(target_.framebuffer(), input), FF_SUCCESS);
+    testsupport::expectHostGLState(target_.framebuffer(), hostViewport[0], hostViewport[1],
+                                   hostViewport[2], hostViewport[3], "frame");
 }
 
 void HostedEffect::run(double seconds, double step) {
-    const double end = view().effectTime() + seconds - 1e-9;
-    while (view().effectTime() < end)
+    for (double done = 0.0; done < seconds - 1e-9; done += step)
         frame(step);
+}
+
+int HostedEffect::lit(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const {
+    return litPixels(readOutput(), width(), height(), x0, y0, x1, y1);
 }
 
 }  // namespace pipeline

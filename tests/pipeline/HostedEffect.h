@@ -1,7 +1,9 @@
 // One Pyrovane instance driven through this executable's plugMain the way a
 // host drives it: instantiate with GL, parameters by name, event presses,
 // beat info, resize, and frames into a host framebuffer on the manual clock.
-// Every frame also checks the GL state the effect hands back.
+// Every frame also checks the GL state the effect hands back. What a test
+// learns of the effect it learns as a host would: from the framebuffer, the
+// log and the GL objects in the context.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +11,21 @@
 #include <vector>
 
 #include "host/FrameTarget.h"
-#include "tests/pipeline/ObservedPyrovane.h"
 #include "tests/plugin/InProcessHost.h"
 
 namespace pipeline {
 
 // The parameter index the host finds for a name, or -1.
 int parameterIndex(const std::string& name);
+
+// Pixels of a read-back (rows bottom-up) with alpha above 0 inside the box
+// [x0, x1) x [y0, y1), y counted from the top.
+int litPixels(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, uint32_t x0,
+              uint32_t y0, uint32_t x1, uint32_t y1);
+
+// Fills `picture` with one opaque colour, as a host's input of width x height.
+bool uploadSolidPicture(host::InputPicture& picture, const uint8_t (&rgba)[4], uint32_t width,
+                        uint32_t height);
 
 class HostedEffect {
   public:
@@ -25,8 +35,10 @@ class HostedEffect {
 
     // FF_INSTANTIATE_GL at width x height, with a host framebuffer of that size.
     bool instantiate(uint32_t width, uint32_t height);
+    // FF_INSTANTIATE_GL with a viewport that need not fill the framebuffer.
+    bool instantiate(const FFGLViewportStruct& viewport, uint32_t framebufferWidth,
+                     uint32_t framebufferHeight);
     void deinstantiate() { instance_.deinstantiate(); }
-    ObservedPyrovane& view() const;
 
     // Parameter sets by name, as the host sends them; false when the name is
     // unknown or the plugin refuses.
@@ -38,19 +50,25 @@ class HostedEffect {
     bool beat(float bpm, float barPhase);
     // FF_RESIZE, and the host framebuffer follows.
     bool resize(uint32_t width, uint32_t height);
+    // FF_RESIZE to a viewport; the host framebuffer stays as it is.
+    bool resizeViewport(const FFGLViewportStruct& viewport);
 
-    // Advances the manual clock by seconds and renders one frame without an
-    // input; checks the GL state handed back.
-    void frame(double seconds = 1.0 / 60.0);
-    // Frames of step seconds until the effect time has grown by about seconds.
+    // Advances the manual clock by seconds and renders one frame, with the
+    // input when one is given; checks the GL state handed back.
+    void frame(double seconds = 1.0 / 60.0, const FFGLTextureStruct* input = nullptr);
+    // Frames of step seconds (at most the effect's 0.25 s clamp) for about seconds.
     void run(double seconds, double step = 0.25);
     std::vector<uint8_t> readOutput() const { return target_.readRGBA8(); }
+    // Lit pixels of the last frame's output inside a box, y from the top.
+    int lit(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const;
+    int litAnywhere() const { return lit(0, 0, width(), height()); }
     uint32_t width() const { return target_.width(); }
     uint32_t height() const { return target_.height(); }
 
   private:
-    probe::ProbeInstance instance_;  // the host calls; it knows nothing of the probe effect
+    probe::ProbeInstance instance_;  // the host calls; it knows nothing of the effect
     host::FrameTarget target_;
+    FFGLViewportStruct viewport_{};
 };
 
 }  // namespace pipeline

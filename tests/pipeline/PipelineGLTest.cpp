@@ -4,9 +4,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "host/HostSupport.h"
+#include "setup/SliceSource.h"
 
 namespace pipeline {
 
@@ -25,10 +27,11 @@ class TemporaryHome : public ::testing::Environment {
         std::string pattern = (fs::temp_directory_path() / "pyrovane-pipeline-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "no temporary folder under " << pattern;
         homeFolder() = pattern;
-        // Before any instance: the watcher thread starts with the first one
-        // and reads HOME on its own.
-        ASSERT_EQ(setenv("HOME", pattern.c_str(), 1), 0);
         fs::create_directories(fs::path(pattern) / "Documents");
+        // The process has one watcher, and the first handle names its folder:
+        // this one comes before any effect instance, so every instance reads
+        // the test's folder and never the user's.
+        watcherHandle = std::make_unique<tolix::SliceSource>(testDocumentsFolder());
         SetLogCallback(&host::LogCapture::callback);
         SetClockCallback(&host::ManualClock::read);
         host::ManualClock::set(100.0);
@@ -36,12 +39,16 @@ class TemporaryHome : public ::testing::Environment {
     }
     void TearDown() override {
         probe::callValue(FF_DEINITIALISE, 0);
+        watcherHandle.reset();
         SetClockCallback(nullptr);
         SetLogCallback(nullptr);
         // No instance is left, so the watcher no longer reads the folder.
         std::error_code ignored;
         fs::remove_all(homeFolder(), ignored);
     }
+
+  private:
+    std::unique_ptr<tolix::SliceSource> watcherHandle;
 };
 
 ::testing::Environment* const temporaryHome =

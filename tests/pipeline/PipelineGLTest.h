@@ -1,8 +1,8 @@
 // The fixture every pipeline test derives from, and the process-wide setup it
-// relies on: HOME points at a fresh temporary folder before the first effect
-// instance exists (the screen-setup watcher is process-wide and reads the
-// Documents folder under HOME), the plugin is initialised once, and the clock
-// export runs on the host's manual clock.
+// relies on: the screen-setup watcher (one per process) is started on a fresh
+// temporary Documents folder before the first effect instance exists, the
+// plugin is initialised once, and the clock export runs on the host's manual
+// clock.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@
 
 namespace pipeline {
 
-// The Documents folder under the temporary HOME.
+// The temporary Documents folder the watcher reads.
 const std::string& testDocumentsFolder();
 
 class PipelineGLTest : public testsupport::GLTest {

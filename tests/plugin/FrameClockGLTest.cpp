@@ -121,6 +121,32 @@ TEST_F(FrameClockGLTest, BarPhaseStepsTheBeatCount) {
     }
 }
 
+TEST_F(FrameClockGLTest, BeatRunsOnTheClockUntilTheHostSendsBeatInfo) {
+    struct Step {
+        double clock;
+        float barPhase;  // negative: no beat info before this frame
+        double position, count;
+    };
+    // 120 beats per minute: two beats a second of effect time, the first
+    // frame 1/60 s. Then the host's bar phase takes over and the count goes
+    // on from the beats the clock counted, the first host frame stepping none.
+    const Step steps[] = {
+        {100.0, -1.0f, 2.0 / 60.0, 0.0},
+        {100.25, -1.0f, 0.5 + 2.0 / 60.0, 0.0},
+        {100.5, -1.0f, 1.0 + 2.0 / 60.0, 1.0},
+        {100.75, 0.6f, 1.4, 1.0},
+        {101.0, 0.8f, 2.2, 2.0},
+        {101.25, 0.8f, 2.2, 2.0},
+    };
+    for (const Step& step : steps) {
+        if (step.barPhase >= 0.0f)
+            instance.setBeatInfo(120.0f, step.barPhase);
+        const probe::FrameSeen& seen = frameAt(step.clock);
+        EXPECT_NEAR(seen.beatPosition, step.position, 1e-6) << "at " << step.clock;
+        EXPECT_EQ(seen.beatCount, step.count) << "at " << step.clock;
+    }
+}
+
 TEST_F(FrameClockGLTest, TempoIsTakenOnlyStrictlyBetweenOneAndAThousand) {
     struct Case {
         float bpm;

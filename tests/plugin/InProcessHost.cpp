@@ -30,8 +30,11 @@ ProbeInstance::~ProbeInstance() {
 }
 
 bool ProbeInstance::instantiate(uint32_t width, uint32_t height) {
+    return instantiate(FFGLViewportStruct{0, 0, width, height});
+}
+
+bool ProbeInstance::instantiate(const FFGLViewportStruct& viewport) {
     deinstantiate();
-    const FFGLViewportStruct viewport{0, 0, width, height};
     const FFMixed answer = callPointer(FF_INSTANTIATE_GL, &viewport);
     if (answer.UIntValue == FF_FAIL)
         return false;
@@ -88,7 +91,10 @@ FFUInt32 ProbeInstance::setBeatInfo(float bpm, float barPhase) {
 }
 
 FFUInt32 ProbeInstance::resize(uint32_t width, uint32_t height) {
-    const FFGLViewportStruct viewport{0, 0, width, height};
+    return resize(FFGLViewportStruct{0, 0, width, height});
+}
+
+FFUInt32 ProbeInstance::resize(const FFGLViewportStruct& viewport) {
     return callPointer(FF_RESIZE, &viewport, id_).UIntValue;
 }
 

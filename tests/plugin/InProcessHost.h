@@ -30,6 +30,7 @@ class ProbeInstance {
     ProbeInstance& operator=(const ProbeInstance&) = delete;
 
     bool instantiate(uint32_t width, uint32_t height);
+    bool instantiate(const FFGLViewportStruct& viewport);
     void deinstantiate();
     ProbeEffect& effect() const;
     FFInstanceID id() const { return id_; }
@@ -41,6 +42,7 @@ class ProbeInstance {
     std::string display(uint32_t index) const;
     FFUInt32 setBeatInfo(float bpm, float barPhase);
     FFUInt32 resize(uint32_t width, uint32_t height);
+    FFUInt32 resize(const FFGLViewportStruct& viewport);
     // FF_PROCESS_OPENGL with at most one input (null: none).
     FFUInt32 frame(uint32_t hostFramebuffer, const FFGLTextureStruct* input = nullptr);
 

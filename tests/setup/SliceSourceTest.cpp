@@ -1,8 +1,8 @@
 // The screen-setup watcher with real files and its real thread. The watcher
-// state is process-wide and lives forever, so every test here shares one HOME
-// (a temporary folder, set once before the first SliceSource), clears the
-// host folders under its Documents, and waits with a deadline for the watcher
-// to publish what it wrote. File times are set explicitly to order setups.
+// is process-wide and lives forever, so every test here hands it the same
+// temporary Documents folder, clears the host folders under it, and waits
+// with a deadline for the watcher to publish what it wrote. File times are set explicitly to order
+// setups.
 #include "setup/SliceSource.h"
 
 #include <fcntl.h>
@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "setup/SliceSourceState.h"
+#include "setup/SliceWatcher.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ std::string setupXml(int width, int height, const char* sliceName) {
 }
 
 std::vector<std::string> publishedNames() {
-    tolix::SliceSourceState& state = tolix::sliceSourceState();
+    tolix::SliceWatcher& state = tolix::sliceWatcher();
     std::lock_guard<std::mutex> guard(state.lock);
     std::vector<std::string> names;
     for (const auto& setup : state.published)
@@ -63,7 +63,7 @@ std::vector<std::string> publishedNames() {
 }
 
 std::shared_ptr<const tolix::Setup> publishedFirst() {
-    tolix::SliceSourceState& state = tolix::sliceSourceState();
+    tolix::SliceWatcher& state = tolix::sliceWatcher();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.published.empty() ? nullptr : state.published.front();
 }
@@ -96,12 +96,11 @@ bool waitForNames(const std::vector<std::string>& names) {
 class SliceSourceTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        // HOME is set once, before any watcher thread can read it.
+        // One folder for the whole run: the watcher keeps the first one it is given.
         static const std::string home = [] {
             std::string pattern = (fs::temp_directory_path() / "slicesource-XXXXXX").string();
             if (!mkdtemp(pattern.data()))
                 std::abort();
-            setenv("HOME", pattern.c_str(), 1);
             return pattern;
         }();
         homeFolder = home;
@@ -118,7 +117,7 @@ class SliceSourceTest : public ::testing::Test {
             fs::remove_all(documents() / host);
         }
         // Each test starts from an empty publication.
-        source = std::make_unique<tolix::SliceSource>();
+        source = std::make_unique<tolix::SliceSource>(documents().string());
         waitForNames({});
     }
 
@@ -184,14 +183,14 @@ TEST_F(SliceSourceTest, TouchedFileIsRepublishedWithTheSameHash) {
     place(preset("Stage.xml"), setupXml(1920, 1080, "Stage"), t);
     ASSERT_TRUE(waitForNames({"Stage"}));
     const auto before = publishedFirst();
-    const uint64_t generation = tolix::sliceSourceState().generation.load();
+    const uint64_t generation = tolix::sliceWatcher().generation.load();
 
     setTime(preset("Stage.xml"), t + 5);
     ASSERT_TRUE(waitUntil([&] { return publishedFirst() && publishedFirst()->modified == t + 5; }));
     const auto after = publishedFirst();
     EXPECT_NE(after, before) << "the touched file was parsed again";
     EXPECT_EQ(after->hash, before->hash);
-    EXPECT_GT(tolix::sliceSourceState().generation.load(), generation);
+    EXPECT_GT(tolix::sliceWatcher().generation.load(), generation);
 }
 
 TEST_F(SliceSourceTest, DeletedFileIsGoneWithinAboutASecond) {
@@ -225,9 +224,9 @@ TEST_F(SliceSourceTest, SkipsUnreadableEmptyAndBrokenFilesAndStaysQuietAfterward
 
     // Nothing changes any more, so the following polls publish nothing, and
     // the unreadable files are not tried again.
-    const uint64_t generation = tolix::sliceSourceState().generation.load();
+    const uint64_t generation = tolix::sliceWatcher().generation.load();
     std::this_thread::sleep_for(2500ms);
-    EXPECT_EQ(tolix::sliceSourceState().generation.load(), generation);
+    EXPECT_EQ(tolix::sliceWatcher().generation.load(), generation);
     EXPECT_EQ(publishedNames(), std::vector<std::string>{"Good"});
 }
 
@@ -267,7 +266,7 @@ TEST_F(SliceSourceTest, CurrentKeepsItsPreviousAnswerWhileTheLockIsHeld) {
     std::future<std::shared_ptr<const tolix::Setup>> asked;
     bool answeredAtOnce = false;
     {
-        std::lock_guard<std::mutex> busy(tolix::sliceSourceState().lock);
+        std::lock_guard<std::mutex> busy(tolix::sliceWatcher().lock);
         asked = std::async(std::launch::async, [&] { return source->current(1280, 720); });
         answeredAtOnce = asked.wait_for(5s) == std::future_status::ready;
     }
@@ -284,15 +283,15 @@ TEST_F(SliceSourceTest, ReadsNothingWithoutSubscribersAndRescansAtOnceForANewOne
     source.reset();
     // Let a poll that was already under way finish.
     std::this_thread::sleep_for(1500ms);
-    const uint64_t generation = tolix::sliceSourceState().generation.load();
+    const uint64_t generation = tolix::sliceWatcher().generation.load();
 
     place(preset("Later.xml"), setupXml(1280, 720, "Later"), freshTime());
     std::this_thread::sleep_for(2500ms);
-    EXPECT_EQ(tolix::sliceSourceState().generation.load(), generation);
+    EXPECT_EQ(tolix::sliceWatcher().generation.load(), generation);
     EXPECT_EQ(publishedNames(), std::vector<std::string>{"Stage"});
 
     const auto start = Clock::now();
-    source = std::make_unique<tolix::SliceSource>();
+    source = std::make_unique<tolix::SliceSource>(documents().string());
     ASSERT_TRUE(waitForNames({"Later", "Stage"}));
     const auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_LT(elapsed, 1.5) << "seconds until a new subscriber's rescan published";
@@ -304,8 +303,9 @@ TEST_F(SliceSourceTest, HandlesOnSeveralThreadsShareOneWatcher) {
     std::atomic<int> emptySetups{0};
     std::vector<std::thread> renderers;
     for (int i = 0; i < 4; ++i) {
-        renderers.emplace_back([i, &emptySetups] {
-            tolix::SliceSource own;
+        const std::string folder = documents().string();
+        renderers.emplace_back([i, folder, &emptySetups] {
+            tolix::SliceSource own(folder);
             for (int frame = 0; frame < 2000; ++frame) {
                 const auto setup = own.current(1920 + (frame / 500) * i, 1080);
                 if (setup && setup->slices.empty())
@@ -319,7 +319,7 @@ TEST_F(SliceSourceTest, HandlesOnSeveralThreadsShareOneWatcher) {
         renderer.join();
     EXPECT_EQ(emptySetups.load(), 0) << "setups without slices were handed out";
     ASSERT_TRUE(waitForNames({"Other", "Stage"}));
-    EXPECT_EQ(tolix::sliceSourceState().subscribers.load(), 1);
+    EXPECT_EQ(tolix::sliceWatcher().subscribers.load(), 1);
 }
 
 }  // namespace

@@ -1,17 +1,31 @@
 #include "tests/support/AllocationCounter.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<long> allocations{0};
+std::atomic<long long> liveBytes{0};
 thread_local bool counting = false;
 
 void* allocate(std::size_t size) {
     if (counting)
         allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p)
+        liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)),
+                            std::memory_order_relaxed);
+    return p;
+}
+
+void release(void* p) {
+    if (p)
+        liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)),
+                            std::memory_order_relaxed);
+    std::free(p);
 }
 }  // namespace
 
@@ -23,6 +37,10 @@ void countAllocationsOnThisThread(bool on) {
 
 long allocationCount() {
     return allocations.load();
+}
+
+long long liveHeapBytes() {
+    return liveBytes.load();
 }
 
 }  // namespace testsupport
@@ -48,14 +66,14 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return allocate(size);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    release(p);
 }
