@@ -20,4 +20,10 @@ enum FlameType : int32_t {
     kFlameSparks = 8,
 };
 
+// "Colors" option positions: the flame type's own colours or "Color".
+enum ColorsOption : int32_t {
+    kColorsByType = 0,
+    kColorsCustom = 1,
+};
+
 }  // namespace tolix

@@ -21,11 +21,11 @@ class CompositeProgramGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        ASSERT_TRUE(tolix::buildCompositeProgram(program));
+        ASSERT_TRUE(composite.build());
         glGenVertexArrays(1, &emptyVertexArray);
     }
     void TearDown() override {
-        program.release();
+        composite.release();
         fire.release();
         output.release();
         if (input)
@@ -47,7 +47,7 @@ class CompositeProgramGLTest : public testsupport::GLTest {
         output.bind();
         if (uniforms.fireTexture == 0)
             uniforms.fireTexture = fire.texture.name;
-        tolix::setCompositeUniforms(program, uniforms);
+        tolix::ShaderProgram& program = composite.use(uniforms);
         glUniform2f(program.uniformLocation("uRes"), static_cast<float>(width),
                     static_cast<float>(height));
         glBindVertexArray(emptyVertexArray);
@@ -58,7 +58,7 @@ class CompositeProgramGLTest : public testsupport::GLTest {
         return texels;
     }
 
-    tolix::ShaderProgram program;
+    tolix::CompositeProgram composite;
     tolix::RenderTarget fire;
     tolix::RenderTarget output;
     GLuint input = 0;

@@ -14,7 +14,8 @@ namespace pipeline {
 namespace {
 
 struct OwnedNames {
-    uint32_t compositeProgram = 0;
+    uint32_t compositePrograms[tolix::kCompositeVariantCount] = {};
+    uint32_t fireProgram = 0;
     uint32_t sparkArray = 0, sparkBuffer = 0;
     uint32_t quadArray = 0, quadBuffer = 0;
     uint32_t fireFramebuffer = 0, fireTexture = 0;
@@ -22,7 +23,11 @@ struct OwnedNames {
 
 OwnedNames namesOf(const ObservedPyrovane& effect) {
     OwnedNames names;
-    names.compositeProgram = effect.compositeProgram().program();
+    for (int v = 0; v < tolix::kCompositeVariantCount; ++v) {
+        names.compositePrograms[v] =
+            effect.composite().variant(static_cast<tolix::CompositeVariant>(v)).program();
+    }
+    names.fireProgram = effect.fireProgram().program();
     names.sparkArray = effect.sparkStream().vertexArray;
     names.sparkBuffer = effect.sparkStream().buffer;
     names.quadArray = effect.fireQuadStream().vertexArray;
@@ -41,13 +46,17 @@ TEST_F(GLResourcesGLTest, DeinstantiationDeletesEveryObjectAndUnsubscribes) {
         EXPECT_EQ(tolix::sliceSourceState().subscribers.load(), subscribersBefore + 1);
         effect.frame();
         const OwnedNames names = namesOf(effect.view());
-        ASSERT_NE(names.compositeProgram, 0u);
+        for (uint32_t program : names.compositePrograms)
+            ASSERT_NE(program, 0u);
+        ASSERT_NE(names.fireProgram, 0u);
         ASSERT_NE(names.sparkArray, 0u);
         ASSERT_NE(names.quadBuffer, 0u);
         ASSERT_NE(names.fireTexture, 0u);
         effect.deinstantiate();
 
-        EXPECT_EQ(glIsProgram(names.compositeProgram), GL_FALSE) << "cycle " << cycle;
+        for (uint32_t program : names.compositePrograms)
+            EXPECT_EQ(glIsProgram(program), GL_FALSE) << "cycle " << cycle;
+        EXPECT_EQ(glIsProgram(names.fireProgram), GL_FALSE) << "cycle " << cycle;
         EXPECT_EQ(glIsVertexArray(names.sparkArray), GL_FALSE) << "cycle " << cycle;
         EXPECT_EQ(glIsBuffer(names.sparkBuffer), GL_FALSE) << "cycle " << cycle;
         EXPECT_EQ(glIsVertexArray(names.quadArray), GL_FALSE) << "cycle " << cycle;

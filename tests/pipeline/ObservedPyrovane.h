@@ -26,7 +26,8 @@ class ObservedPyrovane : public tolix::Pyrovane {
     double lastBurnTime() const { return solver_.lastBurnTime(); }
     bool solverRunning() const { return solver_.running(); }
     bool hasSliceSource() const { return sliceSource_ != nullptr; }
-    const tolix::ShaderProgram& compositeProgram() const { return compositeProgram_; }
+    const tolix::CompositeProgram& composite() const { return compositePass_; }
+    const tolix::ShaderProgram& fireProgram() const { return fire_.program(); }
     const tolix::VertexStream& sparkStream() const { return sparkStream_; }
     const tolix::VertexStream& fireQuadStream() const { return atlas_.quadStream(); }
 };
