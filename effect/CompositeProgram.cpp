@@ -11,6 +11,7 @@ namespace {
 
 // Prepended to the body, after the version line, one per variant.
 const char* const kVariantDefines[kCompositeVariantCount] = {
+    "#define COMPOSITE_INPUT_ONLY\n",
     "",
     "#define COMPOSITE_FIRE\n",
     "#define COMPOSITE_FIRE\n#define COMPOSITE_TAPS\n",
@@ -31,6 +32,15 @@ uniform vec2 uTexel;
 in vec2 vUV;
 out vec4 fragColor;
 
+#ifdef COMPOSITE_INPUT_ONLY
+// "Over Input" with nothing drawn: the general body below with no fire,
+// which leaves the input with its colour held to its alpha.
+void main() {
+    vec4 base = texture(uIn, vUV * uMaxUV);
+    float a = max(base.a, 0.0);
+    fragColor = vec4(min(base.rgb, vec3(a)), a);
+}
+#else
 void main() {
     vec4 f = vec4(0.0);
     vec3 g = vec3(0.0);
@@ -69,11 +79,12 @@ void main() {
     float a = max(base.a, clamp(f.a + max(f.r, max(f.g, f.b)), 0.0, 1.0));
     fragColor = vec4(min(rgb, vec3(a)), a);
 }
+#endif
 )GLSL";
 
 CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
     if (!uniforms.hasFire)
-        return kCompositeInputOnly;
+        return uniforms.mode == kOverInput ? kCompositeInputOnly : kCompositeNoFire;
     // Haze reads the blurred fire, so it needs the taps as much as glow does.
     if (uniforms.glow > 0.0f || uniforms.haze > 0.0f)
         return kCompositeFireTaps;

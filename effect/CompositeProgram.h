@@ -4,9 +4,10 @@
 //
 // Most frames burn nothing, and then the pass is a plain copy of the input; a
 // software rasteriser pays for every instruction of a branch it does not
-// take, so the program comes in variants compiled from the same body: without
-// the fire, with the fire read, and with the fire read plus the four glow and
-// haze taps. Each frame uses the cheapest variant that gives the same output.
+// take, so the program comes in variants compiled from the same body: the
+// input alone, no fire in the other modes, the fire read, and the fire read
+// plus the four glow and haze taps. Each frame uses the cheapest variant that
+// gives the same output.
 #pragma once
 
 #include <array>
@@ -34,12 +35,13 @@ struct CompositeUniforms {
     bool hasFire = false;
 };
 
-// The compiled forms of the body, each a subset of the next.
+// The compiled forms of the body.
 enum CompositeVariant : int {
-    kCompositeInputOnly = 0,  // nothing was drawn into the fire target
-    kCompositeFire = 1,       // fire, no glow and no haze
-    kCompositeFireTaps = 2,   // fire with the glow and haze taps
-    kCompositeVariantCount = 3,
+    kCompositeInputOnly = 0,  // nothing drawn into the fire target, "Over Input"
+    kCompositeNoFire = 1,     // nothing drawn into the fire target, the other modes
+    kCompositeFire = 2,       // fire, no glow and no haze
+    kCompositeFireTaps = 3,   // fire with the glow and haze taps
+    kCompositeVariantCount = 4,
 };
 
 // The variant that computes what the whole body computes for `uniforms`.

@@ -279,16 +279,17 @@ struct AllocationCount {
 };
 
 // Operator new calls on this thread in 10 warm-up frames and the 100 after.
-AllocationCount countAllocations(host::PluginInstance& instance) {
+template <typename Frame>
+AllocationCount countAllocations(Frame frame) {
     AllocationCount count;
     testsupport::countAllocationsOnThisThread(true);
     long before = testsupport::allocationCount();
     for (int i = 0; i < 10; ++i)
-        pluginFrame(instance);
+        frame();
     count.warmUp = testsupport::allocationCount() - before;
     before = testsupport::allocationCount();
     for (int i = 0; i < 100; ++i)
-        pluginFrame(instance);
+        frame();
     count.steady = testsupport::allocationCount() - before;
     testsupport::countAllocationsOnThisThread(false);
     return count;
@@ -414,26 +415,17 @@ int main(int argc, char** argv) {
     for (Scenario& scenario : scenarios) {
         if (scenario.type >= 0.0f && !setParameter(*scenario.instance, "Type", scenario.type))
             return 1;
-        scenario.allocations = countAllocations(*scenario.instance);
+        host::PluginInstance& instance = *scenario.instance;
+        scenario.allocations = countAllocations([&instance] { pluginFrame(instance); });
         steady = steady && scenario.allocations.steady == 0;
         warmUp += scenario.allocations.warmUp;
     }
     // The fire pass and the composite drawing fire, outside any plugin frame.
-    testsupport::countAllocationsOnThisThread(true);
-    long before = testsupport::allocationCount();
-    for (int i = 0; i < 10; ++i) {
+    const AllocationCount fireAllocations = countAllocations([] {
         firePass();
         compositePass();
-    }
-    const long fireWarmUp = testsupport::allocationCount() - before;
-    before = testsupport::allocationCount();
-    for (int i = 0; i < 100; ++i) {
-        firePass();
-        compositePass();
-    }
-    const long fireSteady = testsupport::allocationCount() - before;
-    testsupport::countAllocationsOnThisThread(false);
-    steady = steady && fireSteady == 0;
+    });
+    steady = steady && fireAllocations.steady == 0;
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -465,7 +457,7 @@ int main(int argc, char** argv) {
     std::printf(
         "heap allocations in 100 steady fire and composite passes drawing fire: %ld (warm-up: "
         "%ld)\n",
-        fireSteady, fireWarmUp);
+        fireAllocations.steady, fireAllocations.warmUp);
     releaseFireScene();
     scene->heldJets->deinstantiate();
     scene->instance->deinstantiate();
