@@ -145,6 +145,26 @@ TEST_F(CompositeProgramGLTest, ModeRuleWithoutInputShowsFireOnly) {
     EXPECT_EQ(tolix::compositeMode(true, 7), 7);
 }
 
+TEST_F(CompositeProgramGLTest, TranslucentInputWithoutFireKeepsItsColourHeldToItsAlpha) {
+    // Colour above alpha, as a straight-alpha picture has it: the output is
+    // premultiplied whether or not fire was drawn.
+    const uint8_t texel[4] = {204, 102, 51, 128};  // 0.8, 0.4, 0.2, 0.502
+    glGenTextures(1, &input);
+    glBindTexture(GL_TEXTURE_2D, input);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    fillFire(16, 16, 0.0f, 0.0f, 0.0f, 0.0f);
+    const float a = 128.0f / 255.0f;
+    for (bool hasFire : {false, true}) {
+        CompositeUniforms uniforms;
+        uniforms.inputTexture = input;
+        uniforms.glow = 0.6f;
+        uniforms.hasFire = hasFire;
+        expectEveryTexel(draw(8, 8, uniforms), {a, 0.4f, 0.2f, a},
+                         hasFire ? "with an empty fire target" : "without fire");
+    }
+}
+
 TEST_F(CompositeProgramGLTest, FireTexelCompositesInEachMode) {
     // An opaque input of one colour, so "Over Input" has a known base.
     const uint8_t grey[4] = {51, 102, 204, 255};  // 0.2, 0.4, 0.8
