@@ -2,13 +2,22 @@
 
 #include <GL/glew.h>
 
-#include <string>
-
 #include "gl/FullscreenTriangle.h"
 #include "gl/GLSLPrelude.h"
-#include "gl/ShaderProgram.h"
 
 namespace tolix {
+
+namespace {
+
+// Prepended to the body, after the version line, one per variant.
+const char* const kVariantDefines[kCompositeVariantCount] = {
+    "#define COMPOSITE_INPUT_ONLY\n",
+    "",
+    "#define COMPOSITE_FIRE\n",
+    "#define COMPOSITE_FIRE\n#define COMPOSITE_TAPS\n",
+};
+
+}  // namespace
 
 const char* const kCompositeFragmentBody = R"GLSL(
 uniform sampler2D uIn;
@@ -19,26 +28,34 @@ uniform float uGlow;
 uniform float uHaze;
 uniform float uTime;
 uniform vec2 uTexel;
-uniform int uHasFire;
 
 in vec2 vUV;
 out vec4 fragColor;
 
+#ifdef COMPOSITE_INPUT_ONLY
+// "Over Input" with nothing drawn: the general body below with no fire,
+// which leaves the input with its colour held to its alpha.
+void main() {
+    vec4 base = texture(uIn, vUV * uMaxUV);
+    float a = max(base.a, 0.0);
+    fragColor = vec4(min(base.rgb, vec3(a)), a);
+}
+#else
 void main() {
     vec4 f = vec4(0.0);
     vec3 g = vec3(0.0);
-    if (uHasFire == 1) {
-        f = texture(uFire, vUV);
-        if (uGlow > 0.0 || uHaze > 0.0) {
-            vec2 dx = vec2(4.0 * uTexel.x, 0.0);
-            vec2 dy = vec2(0.0, 4.0 * uTexel.y);
-            g = (texture(uFire, vUV + dx).rgb + texture(uFire, vUV - dx).rgb +
-                 texture(uFire, vUV + dy).rgb + texture(uFire, vUV - dy).rgb) * 0.25;
-            f.rgb += g * 0.45 * uGlow;
-        }
+    vec2 uv = vUV;
+#ifdef COMPOSITE_FIRE
+    f = texture(uFire, vUV);
+#ifdef COMPOSITE_TAPS
+    if (uGlow > 0.0 || uHaze > 0.0) {
+        vec2 dx = vec2(4.0 * uTexel.x, 0.0);
+        vec2 dy = vec2(0.0, 4.0 * uTexel.y);
+        g = (texture(uFire, vUV + dx).rgb + texture(uFire, vUV - dx).rgb +
+             texture(uFire, vUV + dy).rgb + texture(uFire, vUV - dy).rgb) * 0.25;
+        f.rgb += g * 0.45 * uGlow;
     }
 
-    vec2 uv = vUV;
     if (uMode == 0 && uHaze > 0.0) {
         // Heat from the blurred fire decides how far the picture shimmers.
         float h = clamp(dot(g, vec3(0.5, 0.35, 0.15)) * 1.5, 0.0, 1.0);
@@ -46,6 +63,8 @@ void main() {
         vec2 w = vec2(vnoise(q) - 0.5, vnoise(q + vec2(17.3, 5.1)) - 0.5);
         uv += w * uTexel * 14.0 * uHaze * h;
     }
+#endif
+#endif
 
     vec4 base = vec4(0.0);
     if (uMode == 0) {
@@ -60,11 +79,16 @@ void main() {
     float a = max(base.a, clamp(f.a + max(f.r, max(f.g, f.b)), 0.0, 1.0));
     fragColor = vec4(min(rgb, vec3(a)), a);
 }
+#endif
 )GLSL";
 
-bool buildCompositeProgram(ShaderProgram& program) {
-    return program.build("pyrovane-comp", {kFullscreenVertexShader},
-                         {kGLSLVersion, kGLSLPrelude, kCompositeFragmentBody});
+CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
+    if (!uniforms.hasFire)
+        return uniforms.mode == kOverInput ? kCompositeInputOnly : kCompositeNoFire;
+    // Haze reads the blurred fire, so it needs the taps as much as glow does.
+    if (uniforms.glow > 0.0f || uniforms.haze > 0.0f)
+        return kCompositeFireTaps;
+    return kCompositeFire;
 }
 
 int compositeMode(bool hasInput, int outputOption) {
@@ -73,7 +97,24 @@ int compositeMode(bool hasInput, int outputOption) {
     return outputOption;
 }
 
-void setCompositeUniforms(ShaderProgram& program, const CompositeUniforms& uniforms) {
+bool CompositeProgram::build() {
+    bool built = true;
+    for (int v = 0; v < kCompositeVariantCount; ++v) {
+        built = variants_[v].build(
+                    "pyrovane-comp", {kFullscreenVertexShader},
+                    {kGLSLVersion, kVariantDefines[v], kGLSLPrelude, kCompositeFragmentBody}) &&
+                built;
+    }
+    return built;
+}
+
+void CompositeProgram::release() {
+    for (ShaderProgram& program : variants_)
+        program.release();
+}
+
+ShaderProgram& CompositeProgram::use(const CompositeUniforms& uniforms) {
+    ShaderProgram& program = variants_[compositeVariant(uniforms)];
     glUseProgram(program.program());
     bindSampler(program, "uIn", 0, uniforms.inputTexture);
     bindSampler(program, "uFire", 1, uniforms.fireTexture);
@@ -83,7 +124,7 @@ void setCompositeUniforms(ShaderProgram& program, const CompositeUniforms& unifo
     program.setUniform("uHaze", uniforms.haze);
     program.setUniform("uTime", uniforms.time);
     program.setUniform("uTexel", uniforms.texelX, uniforms.texelY);
-    program.setUniform("uHasFire", uniforms.hasFire ? 1 : 0);
+    return program;
 }
 
 }  // namespace tolix

@@ -1,13 +1,21 @@
 // The last pass of every frame, "pyrovane-comp": the input picture (or black,
 // or nothing) with the frame's fire over it, glow from a blurred fire tap, and
 // a heat shimmer that displaces the picture behind hot gas.
+//
+// Most frames burn nothing, and then the pass is a plain copy of the input; a
+// software rasteriser pays for every instruction of a branch it does not
+// take, so the program comes in variants compiled from the same body: the
+// input alone, no fire in the other modes, the fire read, and the fire read
+// plus the four glow and haze taps. Each frame uses the cheapest variant that
+// gives the same output.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-namespace tolix {
+#include "gl/ShaderProgram.h"
 
-class ShaderProgram;
+namespace tolix {
 
 extern const char* const kCompositeFragmentBody;
 
@@ -27,15 +35,37 @@ struct CompositeUniforms {
     bool hasFire = false;
 };
 
-// Builds the program from the shared full-screen vertex stage, the GLSL prelude
-// and the body above.
-bool buildCompositeProgram(ShaderProgram& program);
+// The compiled forms of the body.
+enum CompositeVariant : int {
+    kCompositeInputOnly = 0,  // nothing drawn into the fire target, "Over Input"
+    kCompositeNoFire = 1,     // nothing drawn into the fire target, the other modes
+    kCompositeFire = 2,       // fire, no glow and no haze
+    kCompositeFireTaps = 3,   // fire with the glow and haze taps
+    kCompositeVariantCount = 4,
+};
+
+// The variant that computes what the whole body computes for `uniforms`.
+CompositeVariant compositeVariant(const CompositeUniforms& uniforms);
 
 // "Over Input" needs an input: without one it shows what "Fire Only" shows.
 int compositeMode(bool hasInput, int outputOption);
 
-// Uses the program, binds "uIn" to unit 0 and "uFire" to unit 1 and sets the
-// uniforms; the caller draws the full-screen triangle and unbinds the units.
-void setCompositeUniforms(ShaderProgram& program, const CompositeUniforms& uniforms);
+class CompositeProgram {
+  public:
+    // Builds every variant from the shared full-screen vertex stage, the GLSL
+    // prelude and the body above (all are attempted); true when all linked.
+    bool build();
+    void release();
+
+    // Uses the variant for `uniforms`, binds "uIn" to unit 0 and "uFire" to
+    // unit 1 and sets the uniforms; the caller draws the full-screen triangle
+    // with the returned program and unbinds the units.
+    ShaderProgram& use(const CompositeUniforms& uniforms);
+
+    const ShaderProgram& variant(CompositeVariant which) const { return variants_[which]; }
+
+  private:
+    std::array<ShaderProgram, kCompositeVariantCount> variants_;
+};
 
 }  // namespace tolix

@@ -32,7 +32,7 @@ bool Pyrovane::onInitGL() {
     // broken program at once.
     const bool fireBuilt = fire_.init();
     const bool sparkBuilt = buildSparkProgram(sparkProgram_);
-    const bool compositeBuilt = buildCompositeProgram(compositeProgram_);
+    const bool compositeBuilt = compositePass_.build();
     const bool solverBuilt = solver_.init();
     sparkStream_.create(sparkAttributeSizes(), true);
     atlas_.create();
@@ -47,7 +47,7 @@ bool Pyrovane::onInitGL() {
 void Pyrovane::onDeInitGL() {
     fire_.release();
     sparkProgram_.release();
-    compositeProgram_.release();
+    compositePass_.release();
     solver_.release();
     sparkStream_.release();
     atlas_.release();
@@ -92,9 +92,15 @@ void Pyrovane::onRender() {
         fireTarget_.bind();
         clear(0.0f, 0.0f, 0.0f, 0.0f);
     }
-    if (fireDrawn)
+    if (fireDrawn) {
+        const RenderSliders look{intValue(pType_),        intValue(pColors_),
+                                 floatValue(pColor_),     floatValue(pColor_ + 1),
+                                 floatValue(pColor_ + 2), floatValue(pIntensity_),
+                                 floatValue(pSmoke_),     floatValue(pDetail_)};
         fire_.draw(solver_, atlas_,
-                   FireView{internal.width, internal.height, scaleX, scaleY, solver_.shaderTime()});
+                   FireView{internal.width, internal.height, scaleX, scaleY, solver_.shaderTime()},
+                   renderPreset(look));
+    }
     if (sparksDrawn)
         drawSparks(internal.width, internal.height, scaleX, scaleY);
     setPremultipliedBlend(false);
@@ -116,8 +122,7 @@ void Pyrovane::onRender() {
     uniforms.texelX = 1.0f / static_cast<float>(internal.width);
     uniforms.texelY = 1.0f / static_cast<float>(internal.height);
     uniforms.hasFire = hasFire;
-    setCompositeUniforms(compositeProgram_, uniforms);
-    drawFullscreen(compositeProgram_);
+    drawFullscreen(compositePass_.use(uniforms));
     unbindUnit(1);
     unbindUnit(0);
     glUseProgram(0);

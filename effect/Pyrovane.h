@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "effect/CompositeProgram.h"
 #include "fire/AtlasRefresh.h"
 #include "fire/FireRenderer.h"
 #include "fire/FireSolver.h"
@@ -104,7 +105,7 @@ class Pyrovane final : public TolixPlugin {
     AtlasRefresh atlas_;              // domains, clip edges and fire quads of the regions
     FireRenderer fire_;               // "pyrovane-fire"
     ShaderProgram sparkProgram_;      // "pyrovane-spark"
-    ShaderProgram compositeProgram_;  // "pyrovane-comp"
+    CompositeProgram compositePass_;  // "pyrovane-comp", with and without fire
     VertexStream sparkStream_;        // one spark record per instance
     RenderTarget fireTarget_;         // RGBA16F at the internal resolution
     // The internal size the fire target last failed at; 0 x 0 when none did.

@@ -1,20 +1,242 @@
-// The fire program and its draw.
+// The fire program and its draw. Every domain's quad covers its drawn area;
+// each fragment reads the gas bilinearly at its output position, is clipped to
+// the region's outline (or faded at the domain border when unclipped), gets a
+// billow texture that flows with the gas and is coloured by a film response.
+// The output is premultiplied: emitted light plus the soot's own colour in
+// RGB, the soot's opacity in alpha, so light adds and soot darkens under
+// (ONE, ONE_MINUS_SRC_ALPHA) whatever order the domains are drawn in.
 #include "fire/FireRenderer.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
 
 #include "fire/AtlasRefresh.h"
 #include "fire/FireSolver.h"
+#include "gl/GLSLPrelude.h"
+#include "gl/GLState.h"
+#include "gl/VertexStream.h"
 
 namespace tolix {
 
+const char* const kFireVertexShader = R"GLSL(#version 410 core
+layout(location = 0) in vec4 aBox;   // drawn area, output pixels
+layout(location = 1) in vec4 aRect;  // atlas rectangle, cells
+layout(location = 2) in vec4 aOrg;   // domain origin; first clip edge; clip edge count
+layout(location = 3) in vec4 aMisc;  // seed; fade margin; domain width, height
+
+uniform vec2 uRes;
+uniform vec2 uScale;
+
+out vec2 vOut;
+flat out vec4 vRect;
+flat out vec4 vOrg;
+flat out vec4 vMisc;
+
+void main() {
+    int k = gl_VertexID % 6;
+    vec2 q = vec2((k == 1 || k == 2 || k == 4) ? 1.0 : 0.0,
+                  (k == 2 || k == 4 || k == 5) ? 1.0 : 0.0);
+    vec2 p = mix(aBox.xy, aBox.zw, q);
+    vOut = p;
+    vRect = aRect;
+    vOrg = aOrg;
+    vMisc = aMisc;
+    // Output y grows downward: the top of the output is the top of the target.
+    vec2 r = p * uScale;
+    gl_Position = vec4(r.x / uRes.x * 2.0 - 1.0, 1.0 - r.y / uRes.y * 2.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kFireFetch = R"GLSL(
+uniform sampler2D uScal;
+uniform sampler2D uVel;
+uniform vec2 uAtlas;
+uniform float uCell;
+
+// The gas (T, F, S, H) and velocity at an output position, read bilinearly by
+// the targets' filtering; the clamp keeps both reads inside the domain.
+vec4 fireFetch(vec2 outPx, vec2 org, vec4 rect, out vec2 vel, out vec2 cellPos) {
+    cellPos = (outPx - org) / uCell;
+    vec2 tp = clamp(rect.xy + cellPos, rect.xy + 0.5, rect.xy + rect.zw - 0.5);
+    vel = texture(uVel, tp / uAtlas).xy;
+    return texture(uScal, tp / uAtlas);
+}
+)GLSL";
+
+const char* const kFireFragmentBody = R"GLSL(
+uniform sampler2D uEdges;
+uniform float uAA;  // half width of the soft clip edge, output pixels
+uniform float uTime;
+uniform float uExpo;
+uniform vec3 uK;
+uniform float uCore;
+uniform float uSmokeVis;
+uniform vec3 uSmokeCol;
+uniform float uDetail;
+uniform int uCold;
+
+in vec2 vOut;
+flat in vec4 vRect;
+flat in vec4 vOrg;
+flat in vec4 vMisc;
+out vec4 o;
+
+// Coverage by the region's outline: even-odd inside test over all its
+// segments (so several contours and holes work) and a soft edge from the
+// nearest segment.
+float clipCover(vec2 p) {
+    int n = int(vOrg.w + 0.5);
+    if (n <= 0) return 1.0;
+    int s = int(vOrg.z + 0.5);
+    bool inside = false;
+    float dmin = 1e9;
+    for (int k = s; k < s + n; ++k) {
+        vec4 e = texelFetch(uEdges, ivec2(k % 1024, k / 1024), 0);
+        vec2 a = e.xy;
+        vec2 b = e.zw;
+        if ((a.y > p.y) != (b.y > p.y) &&
+            p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+        dmin = min(dmin, sdSeg(p, a, b));
+    }
+    return smoothstep(-uAA, uAA, inside ? dmin : -dmin);
+}
+
+// Puffs separated by dark creases.
+float billow(vec2 p) {
+    float s = 0.0;
+    float amplitude = 0.5;
+    for (int i = 0; i < 3; ++i) {
+        s += amplitude * abs(2.0 * vnoise(p) - 1.0);
+        p = vec2(1.6 * p.x - 1.2 * p.y, 1.2 * p.x + 1.6 * p.y) + 3.1;
+        amplitude *= 0.5;
+    }
+    return s / 0.875;
+}
+
+// Billows carried by the gas: two phases half a period apart, cross-faded, so
+// the texture follows the flow but never moves more than about one billow per
+// phase and never stretches.
+float flowBillow(vec2 cp, vec2 v, float seed, float k) {
+    const float period = 0.24;
+    float t = uTime / period + seed;
+    float p1 = fract(t);
+    float p2 = fract(t + 0.5);
+    vec2 q = cp * k;
+    vec2 dv = v * k * period;
+    float len = length(dv);
+    if (len > 1.2) dv *= 1.2 / len;
+    vec2 a1 = q - dv * p1 + vec2(seed * 7.0, 1.3);
+    vec2 a2 = q - dv * p2 + vec2(3.7, seed * 5.0);
+    float n1 = 0.74 * billow(a1) + 0.26 * billow(a1 * 2.3 + 11.0);
+    float n2 = 0.74 * billow(a2) + 0.26 * billow(a2 * 2.3 + 11.0);
+    return mix(n1, n2, abs(2.0 * p1 - 1.0));
+}
+
+void main() {
+    // The gas test is two bilinear reads, the clip test a walk over the
+    // outline: empty gas is discarded first, which changes no output.
+    vec2 v;
+    vec2 cp;
+    vec4 gas = fireFetch(vOut, vOrg.xy, vRect, v, cp);
+    float T = gas.x;
+    float S = gas.z;
+    if (T + S < 0.003) discard;
+
+    float cover = clipCover(vOut);
+    if (vMisc.y > 0.0) {
+        vec2 lo = vOut - vOrg.xy;
+        vec2 hi = vOrg.xy + vMisc.zw - vOut;
+        float e = min(min(lo.x, lo.y), min(hi.x, hi.y));
+        cover *= smoothstep(0.0, vMisc.y, e);
+    }
+    if (cover <= 0.002) discard;
+
+    // About 14 billows across a typical region.
+    float refCells = sqrt(max(vMisc.z * vMisc.w, 1.0)) * 1.2 / uCell;
+    float n = flowBillow(cp, v, vMisc.x, 14.0 / max(refCells, 8.0));
+    // Billows show most on the cooler surface; the hottest core stays smooth.
+    float dk = uDetail * (1.0 - 0.55 * smoothstep(1.4, 2.6, T));
+    float d = mix(1.0, 0.32 + 1.4 * smoothstep(0.1, 0.72, n), dk);
+
+    if (uCold == 1) {
+        float density = S * max(0.0, d);
+        float a = 1.0 - exp(-density * 1.3 * uSmokeVis);
+        vec3 c = uSmokeCol * (0.82 + 0.18 * n);
+        o = vec4(c * a, 0.92 * a) * cover;
+        return;
+    }
+
+    // Gas that has cooled below about 0.22 stops glowing.
+    float Tm = max(0.0, T * d);
+    float E = pow(Tm, 1.5) * uExpo * smoothstep(0.22, 0.6, Tm);
+    // Film response: saturated in the body, yellow-white only at the top.
+    vec3 em = 1.0 - exp(-vec3(uK.x * E, uK.y * pow(E, 1.35), uK.z * E * E * E));
+    em += uCore * smoothstep(2.2, 6.0, E) * vec3(0.55, 0.6, 0.7);
+    // Soot in front of the cooler fire.
+    float sd = S * max(0.0, 1.5 - 1.2 * n);
+    float aS = (1.0 - exp(-sd * 1.5 * uSmokeVis)) * (1.0 - smoothstep(1.2, 4.5, E));
+    em *= 1.0 - 0.7 * aS;
+    o = vec4(em + uSmokeCol * aS, aS) * cover;
+}
+)GLSL";
+
 bool FireRenderer::init() {
-    return true;
+    return program_.build("pyrovane-fire", {kFireVertexShader},
+                          {kGLSLVersion, kGLSLPrelude, kFireFetch, kFireFragmentBody});
 }
 
 void FireRenderer::release() {
     program_.release();
 }
 
-void FireRenderer::draw(const FireSolver& /*solver*/, const AtlasRefresh& /*atlas*/,
-                        const FireView& /*view*/) {}
+void FireRenderer::draw(const FireSolver& solver, const AtlasRefresh& atlas, const FireView& view,
+                        const RenderPreset& preset) {
+    const SimulationAtlas& cells = solver.atlas();
+    FireSources sources;
+    sources.scalars = cells.scalarTexture();
+    sources.velocity = cells.velocityTexture();
+    sources.edges = atlas.edges().name;
+    sources.atlasWidth = static_cast<float>(cells.width());
+    sources.atlasHeight = static_cast<float>(cells.height());
+    sources.cellSize = cells.cellSize();
+    sources.quads = &atlas.quadStream();
+    sources.quadCount = static_cast<int>(atlas.quads().size());
+    draw(sources, view, preset);
+}
+
+void FireRenderer::draw(const FireSources& sources, const FireView& view,
+                        const RenderPreset& preset) {
+    if (program_.program() == 0 || sources.quads == nullptr || sources.quadCount <= 0)
+        return;
+    setPremultipliedBlend(true);
+    glUseProgram(program_.program());
+    program_.setUniform("uRes", static_cast<float>(view.width), static_cast<float>(view.height));
+    program_.setUniform("uScale", view.scaleX, view.scaleY);
+    // The soft clip edge is 1.5 render pixels wide, measured in output pixels.
+    program_.setUniform("uAA", 0.75f / std::min(view.scaleX, view.scaleY));
+    program_.setUniform("uTime", view.time);
+    program_.setUniform("uAtlas", sources.atlasWidth, sources.atlasHeight);
+    program_.setUniform("uCell", sources.cellSize);
+    bindSampler(program_, "uScal", 0, sources.scalars);
+    bindSampler(program_, "uVel", 1, sources.velocity);
+    bindSampler(program_, "uEdges", 2, sources.edges);
+
+    program_.setUniform("uK", preset.k[0], preset.k[1], preset.k[2]);
+    program_.setUniform("uCore", preset.core);
+    program_.setUniform("uExpo", preset.exposure);
+    program_.setUniform("uSmokeVis", preset.smokeVisibility);
+    program_.setUniform("uSmokeCol", preset.smokeColour[0], preset.smokeColour[1],
+                        preset.smokeColour[2]);
+    program_.setUniform("uDetail", preset.detail);
+    program_.setUniform("uCold", preset.cold ? 1 : 0);
+
+    sources.quads->drawInstances(6, sources.quadCount);
+    unbindUnit(2);
+    unbindUnit(1);
+    unbindUnit(0);
+}
 
 }  // namespace tolix

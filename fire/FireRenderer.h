@@ -3,18 +3,38 @@
 // quad per FireQuad, clipped to the slice outlines or faded at the border.
 #pragma once
 
+#include <cstdint>
+
+#include "fire/RenderPreset.h"
 #include "gl/ShaderProgram.h"
 
 namespace tolix {
 
 class AtlasRefresh;
 class FireSolver;
+struct VertexStream;
+
+extern const char* const kFireVertexShader;
+extern const char* const kFireFetch;  // fireFetch(): bilinear gas and velocity of a domain
+extern const char* const kFireFragmentBody;
 
 // What the fire pass needs of the frame.
 struct FireView {
     int width = 16, height = 16;         // internal resolution, render pixels
     float scaleX = 1.0f, scaleY = 1.0f;  // render pixels per output pixel
     float time = 0.0f;                   // the simulation clock as the GPU sees it
+};
+
+// The fields and quads the pass reads: the solver's current textures, the
+// atlas geometry, the clip edges and the fire-quad stream.
+struct FireSources {
+    uint32_t scalars = 0;   // T, F, S, H per cell, linear filtering
+    uint32_t velocity = 0;  // .xy cells per second, linear filtering
+    uint32_t edges = 0;     // RGBA32F, 1024 wide, one outline segment per texel
+    float atlasWidth = 1.0f, atlasHeight = 1.0f;  // cells
+    float cellSize = 1.0f;                        // output pixels per cell
+    const VertexStream* quads = nullptr;          // aBox, aRect, aOrg, aMisc per quad
+    int quadCount = 0;
 };
 
 class FireRenderer {
@@ -24,8 +44,14 @@ class FireRenderer {
     void release();
 
     // Draws the fire of every quad over whatever target is bound (the
-    // caller binds and clears the fire target).
-    void draw(const FireSolver& solver, const AtlasRefresh& atlas, const FireView& view);
+    // caller binds and clears the fire target), in the look of `preset`.
+    void draw(const FireSolver& solver, const AtlasRefresh& atlas, const FireView& view,
+              const RenderPreset& preset);
+    // The same over explicit sources. Leaves premultiplied blending on and the
+    // program in use; units 0 to 2 are unbound.
+    void draw(const FireSources& sources, const FireView& view, const RenderPreset& preset);
+
+    const ShaderProgram& program() const { return program_; }
 
   private:
     ShaderProgram program_;  // "pyrovane-fire"

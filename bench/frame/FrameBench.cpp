@@ -1,16 +1,34 @@
 // Cost of one plugin frame at 1920x1080 on the headless context, as a ratio to
 // the cheapest thing a host can do with the same picture: draw it once as a
-// full-screen textured triangle. Also proves that a steady frame makes no heap
-// allocation on the render thread, both passing the picture through and with
-// 100 held jets on a 64-cell grid (flames, then sparks): operator new is
-// counted across 100 frames after warm-up, and the program fails when any
-// happened.
+// full-screen textured triangle. The pass-through frame (nothing burning) has
+// a goal of 1.2 times that triangle. The fire pass alone, over a hand-filled
+// atlas of five domains, is measured against the composite pass that reads
+// it. Ratios come from the two sides timed alternately, frame by frame, so the
+// load of a shared machine falls on both alike.
+//
+// Also proves that a steady frame makes no heap allocation on the render
+// thread, both passing the picture through and with 100 held jets on a
+// 64-cell grid (flames, then sparks), and for the fire and composite passes
+// drawing fire: operator new is counted across 100 frames after warm-up, and
+// the program fails when any happened.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "effect/CompositeProgram.h"
+#include "fire/FireQuad.h"
+#include "fire/FireRenderer.h"
+#include "gl/GLState.h"
+#include "gl/RenderTarget.h"
+#include "gl/Texture.h"
+#include "gl/VertexStream.h"
 
 #include "host/FrameTarget.h"
 #include "host/GLContext.h"
@@ -37,6 +55,134 @@ struct Scene {
 };
 
 Scene* scene = nullptr;
+
+// The fire pass and the composite on their own, over a hand-filled atlas:
+// five slices side by side across the frame, each clipped to its rectangle,
+// with a flame rising from its bottom edge.
+struct FireScene {
+    tolix::FireRenderer renderer;
+    tolix::CompositeProgram composite;
+    tolix::Texture scalars, velocity, edges;
+    tolix::VertexStream quads;
+    tolix::RenderTarget fireTarget;
+    tolix::FireSources sources;
+    tolix::RenderPreset preset;
+    tolix::CompositeUniforms compositeUniforms;
+};
+
+FireScene* fireScene = nullptr;
+
+constexpr int kDomains = 5;
+constexpr float kCellSize = 3.5f;  // output pixels, about what 170,000 cells give
+
+bool setUpFireScene() {
+    fireScene = new FireScene();
+    FireScene& f = *fireScene;
+    if (!f.renderer.init() || !f.composite.build()) {
+        std::fprintf(stderr, "frame bench: the fire or composite program did not build\n");
+        return false;
+    }
+    const float sliceWidth = static_cast<float>(kWidth) / kDomains;
+    const float margin = 3.0f * kCellSize;
+    const int gw = static_cast<int>(std::ceil((sliceWidth + 2.0f * margin) / kCellSize));
+    const int gh = static_cast<int>(std::ceil((kHeight + 2.0f * margin) / kCellSize));
+    const int atlasWidth = gw * kDomains;
+    std::vector<float> gas(static_cast<size_t>(atlasWidth) * gh * 4, 0.0f);
+    std::vector<float> wind(gas.size(), 0.0f);
+    std::vector<float> segments(1024 * 4, 0.0f);
+    std::vector<tolix::FireQuad> quads;
+    for (int d = 0; d < kDomains; ++d) {
+        for (int y = 0; y < gh; ++y) {
+            for (int x = 0; x < gw; ++x) {
+                // A plume: hottest low in the middle, narrowing and sooty higher up.
+                const float u = (x + 0.5f) / gw - 0.5f;
+                const float v = 1.0f - (y + 0.5f) / gh;  // 0 at the bottom
+                const float width = 0.28f * (1.0f - 0.6f * v);
+                const float body = std::exp(-(u * u) / (width * width));
+                const float rise = std::max(0.0f, 1.0f - v / 0.75f);
+                float* cell = &gas[(static_cast<size_t>(y) * atlasWidth + d * gw + x) * 4];
+                cell[0] = 2.4f * body * rise;
+                cell[2] = 0.5f * body * v * rise;
+                float* flow = &wind[(static_cast<size_t>(y) * atlasWidth + d * gw + x) * 4];
+                flow[1] = -60.0f * body;
+            }
+        }
+        const float x0 = d * sliceWidth, x1 = x0 + sliceWidth, y1 = static_cast<float>(kHeight);
+        const float outline[4][4] = {
+            {x0, 0, x1, 0}, {x1, 0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, 0}};
+        for (int k = 0; k < 4; ++k)
+            std::copy(outline[k], outline[k] + 4, &segments[(d * 4 + k) * 4]);
+        quads.push_back(
+            {{x0, 0.0f, x1, y1},
+             {static_cast<float>(d * gw), 0.0f, static_cast<float>(gw), static_cast<float>(gh)},
+             {x0 - margin, -margin, static_cast<float>(d * 4), 4.0f},
+             {1.7f * d, 0.0f, sliceWidth + 2.0f * margin, y1 + 2.0f * margin}});
+    }
+    if (!f.scalars.upload(atlasWidth, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE, gas.data()) ||
+        !f.velocity.upload(atlasWidth, gh, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE, wind.data()) ||
+        !f.edges.upload(1024, 1, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE, segments.data()) ||
+        !f.fireTarget.ensure(kWidth, kHeight, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE)) {
+        std::fprintf(stderr, "frame bench: could not make the fire scene's textures\n");
+        return false;
+    }
+    f.quads.create({4, 4, 4, 4}, true);
+    f.quads.upload(quads.front().box, quads.size() * 16);
+    f.sources = {
+        f.scalars.name,         f.velocity.name, f.edges.name, static_cast<float>(atlasWidth),
+        static_cast<float>(gh), kCellSize,       &f.quads,     static_cast<int>(quads.size())};
+    tolix::RenderSliders sliders;  // "Natural" at the parameters' defaults
+    sliders.intensity = 1.0f;
+    sliders.smoke = 0.4f;
+    sliders.detail = 0.6f;
+    f.preset = tolix::renderPreset(sliders);
+    tolix::CompositeUniforms& c = f.compositeUniforms;
+    c.inputTexture = scene->input.record().Handle;
+    c.fireTexture = f.fireTarget.texture.name;
+    c.glow = 0.6f;
+    c.haze = 0.3f;
+    c.time = 12.5f;
+    c.texelX = 1.0f / kWidth;
+    c.texelY = 1.0f / kHeight;
+    c.hasFire = true;
+    return true;
+}
+
+void firePass() {
+    FireScene& f = *fireScene;
+    f.fireTarget.bind();
+    tolix::clear(0.0f, 0.0f, 0.0f, 0.0f);
+    f.renderer.draw(
+        f.sources,
+        tolix::FireView{static_cast<int>(kWidth), static_cast<int>(kHeight), 1.0f, 1.0f, 12.5f},
+        f.preset);
+    tolix::setPremultipliedBlend(false);
+    glUseProgram(0);
+    glFinish();
+}
+
+void compositePass() {
+    scene->target.beginFrame();
+    tolix::ShaderProgram& program = fireScene->composite.use(fireScene->compositeUniforms);
+    program.setUniform("uRes", static_cast<float>(kWidth), static_cast<float>(kHeight));
+    glBindVertexArray(scene->emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    tolix::unbindUnit(1);
+    tolix::unbindUnit(0);
+    glUseProgram(0);
+    glFinish();
+}
+
+void releaseFireScene() {
+    FireScene& f = *fireScene;
+    f.renderer.release();
+    f.composite.release();
+    f.scalars.release();
+    f.velocity.release();
+    f.edges.release();
+    f.quads.release();
+    f.fireTarget.release();
+}
 
 const char* const kCopyVertex = R"(#version 410 core
 out vec2 vUV;
@@ -133,16 +279,17 @@ struct AllocationCount {
 };
 
 // Operator new calls on this thread in 10 warm-up frames and the 100 after.
-AllocationCount countAllocations(host::PluginInstance& instance) {
+template <typename Frame>
+AllocationCount countAllocations(Frame frame) {
     AllocationCount count;
     testsupport::countAllocationsOnThisThread(true);
     long before = testsupport::allocationCount();
     for (int i = 0; i < 10; ++i)
-        pluginFrame(instance);
+        frame();
     count.warmUp = testsupport::allocationCount() - before;
     before = testsupport::allocationCount();
     for (int i = 0; i < 100; ++i)
-        pluginFrame(instance);
+        frame();
     count.steady = testsupport::allocationCount() - before;
     testsupport::countAllocationsOnThisThread(false);
     return count;
@@ -158,6 +305,38 @@ void hostTriangle() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
     glFinish();
+}
+
+// Times `measured` and `baseline` alternately `rounds` times and gives the
+// ratio of their medians.
+struct SideBySide {
+    double measured = 0.0, baseline = 0.0;  // medians, ms
+    double ratio() const { return baseline > 0.0 ? measured / baseline : 0.0; }
+};
+
+SideBySide sideBySide(void (*measured)(), void (*baseline)(), int rounds) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> a, b;
+    a.reserve(rounds);
+    b.reserve(rounds);
+    measured();
+    baseline();
+    for (int i = 0; i < rounds; ++i) {
+        const Clock::time_point t0 = Clock::now();
+        measured();
+        const Clock::time_point t1 = Clock::now();
+        baseline();
+        const Clock::time_point t2 = Clock::now();
+        a.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        b.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+void passThroughFrame() {
+    pluginFrame(*scene->instance);
 }
 
 void BM_HostTexturedTriangle(benchmark::State& state) {
@@ -177,6 +356,18 @@ void BM_PluginHeldSparksFrame(benchmark::State& state) {
         pluginFrame(*scene->heldJets);
 }
 BENCHMARK(BM_PluginHeldSparksFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirePassFiveDomains(benchmark::State& state) {
+    for (auto _ : state)
+        firePass();
+}
+BENCHMARK(BM_FirePassFiveDomains)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CompositePassWithFire(benchmark::State& state) {
+    for (auto _ : state)
+        compositePass();
+}
+BENCHMARK(BM_CompositePassWithFire)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Keeps the per-run times so the ratio can be printed side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -204,7 +395,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!setUp(PYROVANE_PLUGIN_PATH))
+    if (!setUp(PYROVANE_PLUGIN_PATH) || !setUpFireScene())
         return 1;
 
     struct Scenario {
@@ -224,10 +415,17 @@ int main(int argc, char** argv) {
     for (Scenario& scenario : scenarios) {
         if (scenario.type >= 0.0f && !setParameter(*scenario.instance, "Type", scenario.type))
             return 1;
-        scenario.allocations = countAllocations(*scenario.instance);
+        host::PluginInstance& instance = *scenario.instance;
+        scenario.allocations = countAllocations([&instance] { pluginFrame(instance); });
         steady = steady && scenario.allocations.steady == 0;
         warmUp += scenario.allocations.warmUp;
     }
+    // The fire pass and the composite drawing fire, outside any plugin frame.
+    const AllocationCount fireAllocations = countAllocations([] {
+        firePass();
+        compositePass();
+    });
+    steady = steady && fireAllocations.steady == 0;
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -240,10 +438,27 @@ int main(int argc, char** argv) {
                 reporter.heldSparks / reporter.baseline, reporter.heldSparks, reporter.baseline);
         }
     }
+    constexpr double kPassThroughGoal = 1.2;
+    const SideBySide passThrough = sideBySide(passThroughFrame, hostTriangle, 60);
+    std::printf(
+        "pass-through frame / host textured triangle, side by side: %.2f (%.3f ms / %.3f ms), "
+        "goal %.1f: %s\n",
+        passThrough.ratio(), passThrough.measured, passThrough.baseline, kPassThroughGoal,
+        passThrough.ratio() <= kPassThroughGoal ? "met" : "missed");
+    const SideBySide fire = sideBySide(firePass, compositePass, 30);
+    std::printf(
+        "fire pass alone (5 domains) / composite pass with fire, side by side: %.2f "
+        "(%.3f ms / %.3f ms)\n",
+        fire.ratio(), fire.measured, fire.baseline);
     for (const Scenario& scenario : scenarios) {
         std::printf("heap allocations in 100 steady frames, %s: %ld (warm-up: %ld)\n",
                     scenario.what, scenario.allocations.steady, scenario.allocations.warmUp);
     }
+    std::printf(
+        "heap allocations in 100 steady fire and composite passes drawing fire: %ld (warm-up: "
+        "%ld)\n",
+        fireAllocations.steady, fireAllocations.warmUp);
+    releaseFireScene();
     scene->heldJets->deinstantiate();
     scene->instance->deinstantiate();
     // The first frames build the regions and size the lists; a counter that

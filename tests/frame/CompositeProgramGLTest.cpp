@@ -21,11 +21,11 @@ class CompositeProgramGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        ASSERT_TRUE(tolix::buildCompositeProgram(program));
+        ASSERT_TRUE(composite.build());
         glGenVertexArrays(1, &emptyVertexArray);
     }
     void TearDown() override {
-        program.release();
+        composite.release();
         fire.release();
         output.release();
         if (input)
@@ -47,7 +47,7 @@ class CompositeProgramGLTest : public testsupport::GLTest {
         output.bind();
         if (uniforms.fireTexture == 0)
             uniforms.fireTexture = fire.texture.name;
-        tolix::setCompositeUniforms(program, uniforms);
+        tolix::ShaderProgram& program = composite.use(uniforms);
         glUniform2f(program.uniformLocation("uRes"), static_cast<float>(width),
                     static_cast<float>(height));
         glBindVertexArray(emptyVertexArray);
@@ -58,7 +58,7 @@ class CompositeProgramGLTest : public testsupport::GLTest {
         return texels;
     }
 
-    tolix::ShaderProgram program;
+    tolix::CompositeProgram composite;
     tolix::RenderTarget fire;
     tolix::RenderTarget output;
     GLuint input = 0;
@@ -143,6 +143,26 @@ TEST_F(CompositeProgramGLTest, ModeRuleWithoutInputShowsFireOnly) {
     EXPECT_EQ(tolix::compositeMode(false, tolix::kOverBlack), tolix::kOverBlack);
     EXPECT_EQ(tolix::compositeMode(true, tolix::kOverInput), tolix::kOverInput);
     EXPECT_EQ(tolix::compositeMode(true, 7), 7);
+}
+
+TEST_F(CompositeProgramGLTest, TranslucentInputWithoutFireKeepsItsColourHeldToItsAlpha) {
+    // Colour above alpha, as a straight-alpha picture has it: the output is
+    // premultiplied whether or not fire was drawn.
+    const uint8_t texel[4] = {204, 102, 51, 128};  // 0.8, 0.4, 0.2, 0.502
+    glGenTextures(1, &input);
+    glBindTexture(GL_TEXTURE_2D, input);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    fillFire(16, 16, 0.0f, 0.0f, 0.0f, 0.0f);
+    const float a = 128.0f / 255.0f;
+    for (bool hasFire : {false, true}) {
+        CompositeUniforms uniforms;
+        uniforms.inputTexture = input;
+        uniforms.glow = 0.6f;
+        uniforms.hasFire = hasFire;
+        expectEveryTexel(draw(8, 8, uniforms), {a, 0.4f, 0.2f, a},
+                         hasFire ? "with an empty fire target" : "without fire");
+    }
 }
 
 TEST_F(CompositeProgramGLTest, FireTexelCompositesInEachMode) {

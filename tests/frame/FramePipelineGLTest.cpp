@@ -138,9 +138,10 @@ TEST_F(FramePipelineGLTest, HeldSparksLightTheOutput) {
     }
     EXPECT_GT(lit, 20) << "held sparks should be on screen";
 
-    // Released, they fly out their arcs and the output is clear again.
+    // Released, they fly out their arcs, the short flame of the type goes out
+    // with the solver's idle window (8 s), and the output is clear again.
     ASSERT_TRUE(instance->setFloat(library.findParameter("Hold Fire"), 0.0f));
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 44; ++i) {
         host::ManualClock::advance(0.25);
         out = frame(nullptr);
     }

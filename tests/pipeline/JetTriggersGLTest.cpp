@@ -123,9 +123,11 @@ TEST_F(JetTriggersGLTest, HoldFireBurnsUntilReleased) {
     effect.run(0.5, 0.1);
     expectLit({0, 640}, "held for 5 s");
     ASSERT_TRUE(effect.set("Hold Fire", 0.0f));
-    // Released jets launch nothing more; the last sparks live under 1.2 s.
-    effect.run(1.5, 0.1);
-    expectDark({0, 640}, "1.5 s after the release");
+    // Released jets launch nothing more; the last sparks live under 1.2 s and
+    // the short flame's gas is cleared when the solver falls idle 8 s after
+    // the last nozzle fed it.
+    effect.run(8.5, 0.1);
+    expectDark({0, 640}, "8.5 s after the release");
 }
 
 TEST_F(JetTriggersGLTest, OutputSizeChangesKeepTheHold) {
