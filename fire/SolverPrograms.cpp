@@ -46,6 +46,13 @@ ivec2 cl(ivec2 c) {
     return clamp(c, lo, lo + ivec2(vRect.zw) - 1);
 }
 
+// The four neighbours of a cell c of the domain, held at its edge: only the
+// coordinate that moves can leave the domain, on the side it moves to.
+ivec2 left(ivec2 c) { return ivec2(max(c.x - 1, int(vRect.x)), c.y); }
+ivec2 right(ivec2 c) { return ivec2(min(c.x + 1, int(vRect.x + vRect.z) - 1), c.y); }
+ivec2 below(ivec2 c) { return ivec2(c.x, max(c.y - 1, int(vRect.y))); }
+ivec2 above(ivec2 c) { return ivec2(c.x, min(c.y + 1, int(vRect.y + vRect.w) - 1)); }
+
 bool ins(ivec2 c) {
     ivec2 lo = ivec2(vRect.xy);
     ivec2 hi = lo + ivec2(vRect.zw);
@@ -66,9 +73,12 @@ float outside(vec2 p) {
     return max(max(lo.x - p.x, p.x - hi.x), max(lo.y - p.y, p.y - hi.y));
 }
 
-bool nonFinite(float x) { return isnan(x) || isinf(x); }
-bool nonFinite(vec2 v) { return any(isnan(v)) || any(isinf(v)); }
-bool nonFinite(vec4 v) { return any(isnan(v)) || any(isinf(v)); }
+// NaN fails every comparison, so one test per component finds NaN and
+// infinity alike.
+const float kMaxFinite = 3.40282347e38;
+bool nonFinite(float x) { return !(abs(x) <= kMaxFinite); }
+bool nonFinite(vec2 v) { return !all(lessThanEqual(abs(v), vec2(kMaxFinite))); }
+bool nonFinite(vec4 v) { return !all(lessThanEqual(abs(v), vec4(kMaxFinite))); }
 )GLSL";
 
 // ---- "fire-advect" ---------------------------------------------------------
@@ -130,10 +140,12 @@ vec4 macCormack(ivec2 c) {
     vec4 r = texelFetch(uFwd, c, 0) +
              0.5 * w * (texelFetch(uSrc, c, 0) - texelFetch(uBack, c, 0));
     ivec2 i0 = ivec2(floor(b - 0.5));
-    vec4 s00 = texelFetch(uSrc, cl(i0), 0);
-    vec4 s10 = texelFetch(uSrc, cl(i0 + ivec2(1, 0)), 0);
-    vec4 s01 = texelFetch(uSrc, cl(i0 + ivec2(0, 1)), 0);
-    vec4 s11 = texelFetch(uSrc, cl(i0 + ivec2(1, 1)), 0);
+    ivec2 a = cl(i0);
+    ivec2 e = cl(i0 + 1);
+    vec4 s00 = texelFetch(uSrc, a, 0);
+    vec4 s10 = texelFetch(uSrc, ivec2(e.x, a.y), 0);
+    vec4 s01 = texelFetch(uSrc, ivec2(a.x, e.y), 0);
+    vec4 s11 = texelFetch(uSrc, e, 0);
     r = clamp(r, min(min(s00, s10), min(s01, s11)), max(max(s00, s10), max(s01, s11)));
     return r * fade;
 }
@@ -178,10 +190,10 @@ const char* const kVelocityNeighbours = R"GLSL(
 uniform sampler2D uVel;
 
 void neighbours(ivec2 c, out vec2 L, out vec2 R, out vec2 B, out vec2 T) {
-    L = texelFetch(uVel, cl(c - ivec2(1, 0)), 0).xy;
-    R = texelFetch(uVel, cl(c + ivec2(1, 0)), 0).xy;
-    B = texelFetch(uVel, cl(c - ivec2(0, 1)), 0).xy;
-    T = texelFetch(uVel, cl(c + ivec2(0, 1)), 0).xy;
+    L = texelFetch(uVel, left(c), 0).xy;
+    R = texelFetch(uVel, right(c), 0).xy;
+    B = texelFetch(uVel, below(c), 0).xy;
+    T = texelFetch(uVel, above(c), 0).xy;
 }
 )GLSL";
 
@@ -217,14 +229,13 @@ uniform float uNoise;
 uniform float uTime;
 uniform vec2 uUp;
 
-float W(ivec2 q) { return abs(texelFetch(uCurl, cl(q), 0).x); }
+float W(ivec2 q) { return abs(texelFetch(uCurl, q, 0).x); }
 
 void main() {
     ivec2 c = ivec2(gl_FragCoord.xy);
     vec2 v = texelFetch(uVel, c, 0).xy;
     float w = texelFetch(uCurl, c, 0).x;
-    vec2 g = 0.5 * vec2(W(c + ivec2(1, 0)) - W(c - ivec2(1, 0)),
-                        W(c + ivec2(0, 1)) - W(c - ivec2(0, 1)));
+    vec2 g = 0.5 * vec2(W(right(c)) - W(left(c)), W(above(c)) - W(below(c)));
     g = g / (length(g) + 1e-5);
 
     vec4 s = texelFetch(uScal, c, 0);
@@ -232,6 +243,8 @@ void main() {
     vec2 f = uVort * vec2(g.y, -g.x) * w;
     f += uUp * (uBuoy * s.w - uWeight * s.z) * ref;
 
+    float wt = clamp(s.x + 0.4 * s.w + 0.3 * s.z, 0.0, 1.5);
+    if (wt > 0.0) {
     vec2 lp = (gl_FragCoord.xy - vRect.xy) / max(ref, 1.0);
     vec2 up = uUp;
     vec2 sd = vec2(-up.y, up.x);
@@ -240,8 +253,8 @@ void main() {
     float nx = vnoise(q + vec2(0.0, tt)) + 0.5 * vnoise(q * 2.1 + vec2(4.2, tt * 1.6)) +
                0.35 * vnoise(q * 4.6 + vec2(1.7, tt * 2.7)) - 0.925;
     float ny = vnoise(q + vec2(9.1, tt * 0.8)) - 0.5;
-    f += (sd * nx * 1.6 + up * ny * 0.6) * uNoise * ref *
-         clamp(s.x + 0.4 * s.w + 0.3 * s.z, 0.0, 1.5);
+    f += (sd * nx * 1.6 + up * ny * 0.6) * uNoise * ref * wt;
+    }
 
     v = v + uDt * f;
     if (nonFinite(v))
@@ -256,7 +269,21 @@ void main() {
 const char* const kPressureRead = R"GLSL(
 uniform sampler2D uP;
 
-float P(ivec2 q) { return ins(q) ? texelFetch(uP, q, 0).x : 0.0; }
+// The pressure of c's four neighbours, 0 beyond the domain edge. Each is
+// fetched at the neighbour held at the edge, so the fetch never leaves the
+// texture, and a neighbour that did not move away from c lies beyond it.
+// Fetching unconditionally and selecting costs less than a masked fetch.
+void pressureNeighbours(ivec2 c, out float L, out float R, out float B, out float T) {
+    ivec2 l = left(c), r = right(c), b = below(c), t = above(c);
+    float pl = texelFetch(uP, l, 0).x;
+    float pr = texelFetch(uP, r, 0).x;
+    float pb = texelFetch(uP, b, 0).x;
+    float pt = texelFetch(uP, t, 0).x;
+    L = l.x < c.x ? pl : 0.0;
+    R = r.x > c.x ? pr : 0.0;
+    B = b.y < c.y ? pb : 0.0;
+    T = t.y > c.y ? pt : 0.0;
+}
 )GLSL";
 
 const char* const kJacobiBody = R"GLSL(
@@ -264,8 +291,9 @@ uniform sampler2D uDiv;
 
 void main() {
     ivec2 c = ivec2(gl_FragCoord.xy);
-    float p = (P(c - ivec2(1, 0)) + P(c + ivec2(1, 0)) + P(c - ivec2(0, 1)) +
-               P(c + ivec2(0, 1)) - texelFetch(uDiv, c, 0).x) * 0.25;
+    float L, R, B, T;
+    pressureNeighbours(c, L, R, B, T);
+    float p = (L + R + B + T - texelFetch(uDiv, c, 0).x) * 0.25;
     if (nonFinite(p))
         p = 0.0;
     o = vec4(p, 0.0, 0.0, 1.0);
@@ -277,9 +305,9 @@ uniform sampler2D uVel;
 
 void main() {
     ivec2 c = ivec2(gl_FragCoord.xy);
-    vec2 v = texelFetch(uVel, c, 0).xy -
-             0.5 * vec2(P(c + ivec2(1, 0)) - P(c - ivec2(1, 0)),
-                        P(c + ivec2(0, 1)) - P(c - ivec2(0, 1)));
+    float L, R, B, T;
+    pressureNeighbours(c, L, R, B, T);
+    vec2 v = texelFetch(uVel, c, 0).xy - 0.5 * vec2(R - L, T - B);
     o = vec4(v, 0.0, 1.0);
 }
 )GLSL";
