@@ -305,6 +305,49 @@ TEST_F(SolverPassGLTest, CurlAndDivergenceRepeatTheEdgeCell) {
     }
 }
 
+TEST_F(SolverPassGLTest, VorticityConfinementRepeatsTheEdgeCell) {
+    // A curl of mixed signs whose size jumps between A and B, so a gradient
+    // that took 0 or the other domain's cell for a missing neighbour turns
+    // the force at the edge. Only confinement acts: no buoyancy, no noise,
+    // still air, uDt 1.
+    auto curlAt = [](int x, int y) {
+        const int ly = y - domainTop(y);
+        const float w = static_cast<float>((3 * x + 5 * ly) % 7 - 3);
+        return y < kSide ? w : -2.0f * w - 9.0f;
+    };
+    fill(Target::kCurl, [&](int x, int y, float* c) { c[0] = curlAt(x, y); });
+    fill(Target::kVelocity0, [](int, int, float* v) { v[0] = v[1] = 0.0f; });
+    fill(Target::kScalars0, [](int, int, float* s) { std::fill(s, s + 4, 0.0f); });
+    run(SolverPrograms::kForce, Target::kVelocity1,
+        {{"uVel", Target::kVelocity0}, {"uCurl", Target::kCurl}, {"uScal", Target::kScalars0}},
+        [](ShaderProgram& p) {
+            p.setUniform("uDt", 1.0f);
+            p.setUniform("uVort", 1.0f);
+            p.setUniform("uUp", 0.0f, -1.0f);
+        });
+    const AtlasField v = read(Target::kVelocity1);
+    for (int y = 0; y < v.height; ++y) {
+        for (int x = 0; x < v.width; ++x) {
+            const int top = domainTop(y);
+            auto W = [&](int qx, int qy) {
+                return std::abs(
+                    curlAt(std::clamp(qx, 0, kSide - 1), std::clamp(qy, top, top + kSide - 1)));
+            };
+            float gx = 0.5f * (W(x + 1, y) - W(x - 1, y));
+            float gy = 0.5f * (W(x, y + 1) - W(x, y - 1));
+            const float len = std::sqrt(gx * gx + gy * gy) + 1e-5f;
+            gx /= len;
+            gy /= len;
+            const float w = curlAt(x, y);
+            const float expected[2] = {gy * w, -gx * w};
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_NEAR(v.at(x, y)[ch], expected[ch],
+                            kHalfTol * std::max(1.0f, std::abs(expected[ch])))
+                    << x << "," << y << " channel " << ch;
+        }
+    }
+}
+
 TEST_F(SolverPassGLTest, PressureIsZeroOutsideTheDomain) {
     fill(Target::kPressure0, [](int, int, float* p) { p[0] = 1.0f; });
     fill(Target::kDivergence, [](int, int, float* d) { d[0] = 0.0f; });
