@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "host/ParameterListing.h"
 #include "host/ParameterSetting.h"
 #include "host/Png.h"
@@ -130,7 +132,7 @@ TEST(RenderOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(options.presses[1].name, "Burst");
     EXPECT_EQ(options.presses[1].frame, 60u);
     EXPECT_DOUBLE_EQ(options.bpm, 128.0);
-    EXPECT_EQ(options.outDir, "out/frames");
+    EXPECT_EQ(options.out, "out/frames");
 
     host::RenderOptions defaults;
     ASSERT_TRUE(host::parseRenderOptions({"lib.so"}, &defaults, &error)) << error;
@@ -138,7 +140,7 @@ TEST(RenderOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(defaults.frames, 60u);
     EXPECT_TRUE(defaults.input.empty());
     EXPECT_EQ(defaults.bpm, 0.0);
-    EXPECT_EQ(defaults.outDir, "out");
+    EXPECT_EQ(defaults.out, "out");
 }
 
 TEST(RenderOptionsTest, MistakesAreRefused) {
@@ -208,9 +210,24 @@ TEST(ParameterListingTest, NumbersTableAndJson) {
     EXPECT_NE(table.find("0.2 .. 10"), std::string::npos) << table;
 
     const std::string json = host::parameterJson("TX7Q", "TOLIX Pyrovane", params);
-    EXPECT_NE(json.find("\"default\": \"say \\\"hi\\\"\\n\""), std::string::npos) << json;
-    EXPECT_NE(json.find("{\"name\": \"Fire Only\", \"value\": 1}"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"id\": \"TX7Q\""), std::string::npos) << json;
+    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << json;
+    EXPECT_EQ(parsed["id"], "TX7Q");
+    EXPECT_EQ(parsed["parameters"][4]["default"], "say \"hi\"\n");
+    EXPECT_EQ(parsed["parameters"][3]["options"][1],
+              (nlohmann::json{{"name", "Fire Only"}, {"value", 1}}));
+    // Floats print as their shortest text, not as the nearest double's digits.
+    EXPECT_NE(json.find("\"min\": 0.2,"), std::string::npos) << json;
+
+    const std::string markdown = host::parameterMarkdown(params);
+    EXPECT_EQ(markdown.rfind("| name | kind | default | range | group | options |\n|---", 0), 0u)
+        << markdown;
+    EXPECT_NE(markdown.find("| `Scale` | float | 2.5 | 0.2 .. 10 |  |  |"), std::string::npos)
+        << markdown;
+    EXPECT_NE(markdown.find("| Over Input, Fire Only, Over Black |"), std::string::npos)
+        << markdown;
+    params[1].group = "a|b";
+    EXPECT_NE(host::parameterMarkdown(params).find("| a\\|b |"), std::string::npos);
     EXPECT_EQ(host::parameterJson("X", "Y", {}),
               "{\n  \"id\": \"X\",\n  \"name\": \"Y\",\n  \"parameters\": []\n}\n");
 }
@@ -273,9 +290,9 @@ TEST_F(HostToolTest, FailuresExitNonZeroWithAMessage) {
         int code;
         const char* mentions;
     } cases[] = {
-        {"", 2, "usage"},
+        {"", 2, "Usage"},
         {"paint " + plugin, 2, "unknown command"},
-        {"params", 2, "no plugin library"},
+        {"params", 2, "PLUGIN is required"},
         {"params /nonexistent.so", 1, "/nonexistent.so"},
         {"render /nonexistent.so", 1, "/nonexistent.so"},
         {"render " + plugin + " --set 'Mode=Dee'", 2, "\"A\", \"Bee\", \"Sea\""},
