@@ -266,7 +266,7 @@ bool readCueFile(const std::string& path, double bpm, CueList* list,
     std::ifstream in;
     if (std::filesystem::is_regular_file(path, fsError))
         in.open(path, std::ios::binary);
-    if (!in) {
+    if (!in.is_open()) {
         if (errors)
             errors->push_back(path + ": cannot read the cue file");
         return false;

@@ -2,13 +2,9 @@
 // the render options, the listings, and whole runs of the tool against the
 // test plugin.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +14,7 @@
 #include "host/ParameterSetting.h"
 #include "host/Png.h"
 #include "host/RenderOptions.h"
-#include "tests/host/FakePluginLog.h"
+#include "tests/host/HostToolFixture.h"
 
 namespace {
 
@@ -141,6 +137,40 @@ TEST(RenderOptionsTest, ParsesEveryOption) {
     EXPECT_TRUE(defaults.input.empty());
     EXPECT_EQ(defaults.bpm, 0.0);
     EXPECT_EQ(defaults.out, "out");
+    EXPECT_FALSE(defaults.sizeGiven);
+    EXPECT_FALSE(defaults.quiet);
+
+    host::RenderOptions timed;
+    ASSERT_TRUE(
+        host::parseRenderOptions({"lib.so", "--duration", "2.5", "--fps", "30", "--cues",
+                                  "show.cues", "--setup", "a.xml", "--quiet", "--out", "none"},
+                                 &timed, &error))
+        << error;
+    EXPECT_EQ(timed.frames, 75u);
+    EXPECT_EQ(timed.cuesPath, "show.cues");
+    EXPECT_EQ(timed.setupPath, "a.xml");
+    EXPECT_TRUE(timed.quiet);
+    EXPECT_EQ(host::outputKind(timed.out), host::OutputKind::None);
+}
+
+TEST(RenderOptionsTest, InputAndOutputKindsFollowTheName) {
+    const struct {
+        const char* name;
+        host::InputKind input;
+        host::OutputKind output;
+    } cases[] = {
+        {"pattern", host::InputKind::Pattern, host::OutputKind::PngFolder},
+        {"none", host::InputKind::Video, host::OutputKind::None},
+        {"shot.PNG", host::InputKind::Png, host::OutputKind::PngFolder},
+        {"clip.mp4", host::InputKind::Video, host::OutputKind::Mp4},
+        {"out/show.MOV", host::InputKind::Video, host::OutputKind::Mov},
+        {"frames", host::InputKind::Video, host::OutputKind::PngFolder},
+        {"", host::InputKind::None, host::OutputKind::PngFolder},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::inputKind(c.name), c.input) << c.name;
+        EXPECT_EQ(host::outputKind(c.name), c.output) << c.name;
+    }
 }
 
 TEST(RenderOptionsTest, MistakesAreRefused) {
@@ -167,6 +197,12 @@ TEST(RenderOptionsTest, MistakesAreRefused) {
         {"a.so", "--input-hw", "2048x1024"},
         {"a.so", "--colour", "red"},
         {"a.so", "--frames"},
+        {"a.so", "--frames", "10", "--duration", "1"},
+        {"a.so", "--duration", "0"},
+        {"a.so", "--duration", "-1"},
+        {"a.so", "--duration", "1", "--press", "Burst@60"},
+        {"a.so", "--out", ""},
+        {"a.so", "--quiet", "yes"},
     };
     for (const auto& args : cases) {
         host::RenderOptions options;
@@ -232,34 +268,7 @@ TEST(ParameterListingTest, NumbersTableAndJson) {
               "{\n  \"id\": \"X\",\n  \"name\": \"Y\",\n  \"parameters\": []\n}\n");
 }
 
-class HostToolTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pyrovane-host-tool-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the tool with the arguments (already quoted), output into files.
-    int run(const std::string& args) {
-        const std::string command = std::string("'") + HOST_TOOL_PATH + "' " + args + " >'" +
-                                    (dir / "stdout").string() + "' 2>'" +
-                                    (dir / "stderr").string() + "'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string read(const char* name) {
-        std::ifstream in(dir / name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    fs::path dir;
-    const std::string plugin = std::string("'") + hosttest::FakePluginLog::path() + "'";
-};
+using hosttest::HostToolTest;
 
 TEST_F(HostToolTest, RenderWritesFramesAndPrintsTheLog) {
     const fs::path out = dir / "frames";
