@@ -23,9 +23,11 @@ namespace {
 
 constexpr size_t kKeptErrorBytes = 8192;
 
-// A bigger pipe lets the child take a whole slice of a frame per wake-up; the
-// kernel caps it at its own limit, which is fine.
-constexpr int kPipeBytes = 1 << 20;
+// A pipe that holds a whole 1280x720 frame and more lets the host hand over a
+// frame and go on rendering while the child still works on the one before.
+// Beyond /proc/sys/fs/pipe-max-size (1 MiB by default) only a privileged
+// user gets it; everybody else gets the largest size allowed.
+constexpr int kPipeBytes[] = {1 << 23, 1 << 20};
 
 void closeQuietly(int& fd) {
     if (fd >= 0)
@@ -59,7 +61,10 @@ bool ChildProcess::start(const std::vector<std::string>& argv, Pipe pipe, std::s
     const bool toChild = pipe == Pipe::ToChild;
     int childEnd = toChild ? data[0] : data[1];
     int hostEnd = toChild ? data[1] : data[0];
-    ::fcntl(hostEnd, F_SETPIPE_SZ, kPipeBytes);
+    for (int bytes : kPipeBytes) {
+        if (::fcntl(hostEnd, F_SETPIPE_SZ, bytes) >= 0)
+            break;
+    }
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -22,7 +22,7 @@ bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t wi
         "-vf",         "vflip",
         "-an"};
     if (format == VideoFormat::Mp4) {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt",
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt",
                                  "yuv420p", "-movflags", "+faststart"});
     } else {
         args.insert(args.end(),

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/support/SideBySide.h"
 #include "host/EglContext.h"
 #include "host/FrameTarget.h"
 #include "host/HostSupport.h"
@@ -177,6 +178,15 @@ void BM_PluginHeldSparksFrame(benchmark::State& state) {
         pluginFrame(*scene->heldJets);
 }
 BENCHMARK(BM_PluginHeldSparksFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same ratio as the counters every benchmark shares: the triangle and
+// the pass-through frame alternate within each iteration.
+void BM_PassThroughFrameVersusTriangle(benchmark::State& state) {
+    benchsupport::runSideBySide(
+        state, [] { return benchsupport::secondsOf(hostTriangle); },
+        [] { return benchsupport::secondsOf([] { pluginFrame(*scene->instance); }); });
+}
+BENCHMARK(BM_PassThroughFrameVersusTriangle)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Keeps the per-run times so the ratio can be printed side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
