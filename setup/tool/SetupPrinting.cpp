@@ -130,15 +130,20 @@ nlohmann::ordered_json setupJson(const tolix::Setup& setup) {
              {"area", jsonNumber(slice.area)},
              {"polygons", std::move(polygons)}});
     }
+    nlohmann::ordered_json json = setupFileJson(setup);
+    json["error"] = setup.error;
+    json["hash"] = hashText(setup.hash);
+    json["slices"] = std::move(slices);
+    return json;
+}
+
+nlohmann::ordered_json setupFileJson(const tolix::Setup& setup) {
     return {{"name", setup.name},
             {"path", setup.path},
             {"fromPreferences", setup.fromPreferences},
             {"modified", setup.modified},
             {"width", jsonNumber(setup.width)},
-            {"height", jsonNumber(setup.height)},
-            {"error", setup.error},
-            {"hash", hashText(setup.hash)},
-            {"slices", std::move(slices)}};
+            {"height", jsonNumber(setup.height)}};
 }
 
 }  // namespace setuptool

@@ -23,6 +23,10 @@ std::string setupText(const tolix::Setup& setup);
 // are not UTF-8 become U+FFFD and numbers that are not finite become null.
 nlohmann::ordered_json setupJson(const tolix::Setup& setup);
 
+// The fields that say which file a setup came from and its composition
+// size: name, path, fromPreferences, modified, width, height.
+nlohmann::ordered_json setupFileJson(const tolix::Setup& setup);
+
 // The JSON text of a value, indented by two, ending in a newline.
 std::string jsonText(const nlohmann::ordered_json& value);
 

@@ -85,14 +85,10 @@ std::string unpublishedReason(const tolix::CachedFile& file) {
 }
 
 nlohmann::ordered_json setupSummaryJson(const tolix::Setup& setup) {
-    return {{"name", setup.name},
-            {"path", setup.path},
-            {"fromPreferences", setup.fromPreferences},
-            {"modified", setup.modified},
-            {"width", jsonNumber(setup.width)},
-            {"height", jsonNumber(setup.height)},
-            {"slices", setup.slices.size()},
-            {"hash", hashText(setup.hash)}};
+    nlohmann::ordered_json summary = setupFileJson(setup);
+    summary["slices"] = setup.slices.size();
+    summary["hash"] = hashText(setup.hash);
+    return summary;
 }
 
 // One line per published setup; the picked one is printed in full.

@@ -13,6 +13,7 @@
 #include "host/PluginLibrary.h"
 #include "host/Png.h"
 #include "tests/host/HostToolFixture.h"
+#include "tests/host/SampleParameters.h"
 
 namespace {
 
@@ -112,46 +113,32 @@ TEST(CueListTest, CuesAreSortedByTimeAndStableWithin) {
     EXPECT_EQ(order, "Z5 A2 B6 C1 D4 ");
 }
 
-std::vector<host::ParameterInfo> cueParameters() {
-    std::vector<host::ParameterInfo> params(4);
-    params[0].name = "Burst";
-    params[0].type = FF_TYPE_EVENT;
-    params[1].name = "Type";
-    params[1].type = FF_TYPE_OPTION;
-    params[1].elementNames = {"Natural", "Inferno", "Sparks"};
-    params[1].elementValues = {0.0f, 1.0f, 2.0f};
-    params[2].name = "Hold Fire";
-    params[2].type = FF_TYPE_BOOLEAN;
-    params[3].name = "Only Slices";
-    params[3].type = FF_TYPE_TEXT;
-    for (uint32_t i = 0; i < params.size(); ++i)
-        params[i].index = i;
-    return params;
-}
-
 TEST(CueListTest, EveryCueIsCheckedAgainstTheParameters) {
     const char* const text =
-        "0 press Burst\n"
-        "1 set Type=Natural\n"
+        "0 press < >\n"
+        "1 set Output=Fire Only\n"
         "2 set Size=3\n"           // line 3: no such parameter
-        "2 set Type=Gas\n"         // line 4: not one of its options
+        "2 set Output=Gas\n"       // line 4: not one of its options
         "2 set Hold Fire=maybe\n"  // line 5: not a switch value
         "2 press Only Slices\n"    // line 6: a text cannot be pressed
-        "9 press Burst\n";         // line 7: beyond the end, a warning
+        "9 press < >\n"            // line 7: beyond the end, a warning
+        "1 set Scale=20\n";        // line 8: beyond its range, a warning
     host::CueList list;
     ASSERT_TRUE(host::parseCueText(text, "show.cues", 0.0, &list, nullptr));
     host::CueSchedule schedule;
     std::vector<std::string> errors, warnings;
-    EXPECT_FALSE(schedule.addCues(list, cueParameters(), 30.0, 90, &errors, &warnings));
+    EXPECT_FALSE(
+        schedule.addCues(list, hosttest::sampleParameters(), 30.0, 90, &errors, &warnings));
     ASSERT_EQ(errors.size(), 4u);
     EXPECT_EQ(errors[0], "show.cues:3: the plugin has no parameter named \"Size\"");
-    EXPECT_EQ(errors[1].rfind("show.cues:4: \"Gas\" is not a value for \"Type\"", 0), 0u)
+    EXPECT_EQ(errors[1].rfind("show.cues:4: \"Gas\" is not a value for \"Output\"", 0), 0u)
         << errors[1];
     EXPECT_EQ(errors[2].rfind("show.cues:5: \"maybe\"", 0), 0u) << errors[2];
     EXPECT_EQ(errors[3].rfind("show.cues:6: \"Only Slices\" is a text parameter", 0), 0u)
         << errors[3];
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind("show.cues:7: ", 0), 0u) << warnings[0];
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].rfind("show.cues:8: \"Scale\" = 20 lies outside", 0), 0u) << warnings[0];
+    EXPECT_EQ(warnings[1].rfind("show.cues:7: ", 0), 0u) << warnings[1];
 }
 
 TEST(CueListTest, CueTimesFallOnTheFirstFrameAtOrAfterThem) {
