@@ -48,7 +48,8 @@ bool CueSchedule::addCues(const CueList& list, const std::vector<ParameterInfo>&
         }
         const uint32_t frame = frameAt(cue.seconds, fps);
         if (frame >= frames && warnings) {
-            warnings->push_back(where + "at " + formatNumber(static_cast<float>(cue.seconds)) +
+            warnings->push_back(where + "warning: at " +
+                                formatNumber(static_cast<float>(cue.seconds)) +
                                 " s it lies beyond the last frame; it never happens");
         }
         if (cue.action == Cue::Action::Press) {
@@ -66,7 +67,7 @@ bool CueSchedule::addCues(const CueList& list, const std::vector<ParameterInfo>&
             continue;
         }
         if (!setting.warning.empty() && warnings)
-            warnings->push_back(where + setting.warning);
+            warnings->push_back(where + "warning: " + setting.warning);
         addSetting(frame, setting);
     }
     return good;

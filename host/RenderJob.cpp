@@ -256,7 +256,7 @@ int RenderJob::run() {
         return failure(kExitUsage, "the cue file has mistakes; nothing was rendered");
     }
     for (const std::string& line : cueWarnings)
-        std::fprintf(stderr, "%s: warning\n", line.c_str());
+        std::fprintf(stderr, "%s\n", line.c_str());
 
     ManualClock::set(0.0);
     if (!library_.setClock(&ManualClock::read)) {

@@ -22,8 +22,8 @@ bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t wi
         "-vf",         "vflip",
         "-an"};
     if (format == VideoFormat::Mp4) {
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18", "-pix_fmt",
-                                 "yuv420p", "-movflags", "+faststart"});
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18",
+                                 "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
     } else {
         args.insert(args.end(),
                     {"-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le"});

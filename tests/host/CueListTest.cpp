@@ -137,8 +137,9 @@ TEST(CueListTest, EveryCueIsCheckedAgainstTheParameters) {
     EXPECT_EQ(errors[3].rfind("show.cues:6: \"Only Slices\" is a text parameter", 0), 0u)
         << errors[3];
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0].rfind("show.cues:8: \"Scale\" = 20 lies outside", 0), 0u) << warnings[0];
-    EXPECT_EQ(warnings[1].rfind("show.cues:7: ", 0), 0u) << warnings[1];
+    EXPECT_EQ(warnings[0].rfind("show.cues:8: warning: \"Scale\" = 20 lies outside", 0), 0u)
+        << warnings[0];
+    EXPECT_EQ(warnings[1].rfind("show.cues:7: warning: at 9 s", 0), 0u) << warnings[1];
 }
 
 TEST(CueListTest, CueTimesFallOnTheFirstFrameAtOrAfterThem) {
