@@ -20,9 +20,8 @@ namespace {
 using hosttest::HostToolTest;
 namespace fs = std::filesystem;
 
-const std::string kRealPlugin = std::string("'") + PYROVANE_PLUGIN_PATH + "'";
-
-std::vector<std::string> framesIn(const HostToolTest& test, const fs::path& folder, int count) {
+// The bytes of the first `count` PNG frames in a folder ("missing" for one not there).
+std::vector<std::string> framesIn(const fs::path& folder, int count) {
     std::vector<std::string> frames;
     for (int i = 0; i < count; ++i) {
         char name[32];
@@ -31,7 +30,6 @@ std::vector<std::string> framesIn(const HostToolTest& test, const fs::path& fold
         std::ifstream in(folder / name, std::ios::binary);
         frames.back() += std::string(std::istreambuf_iterator<char>(in), {});
     }
-    (void)test;
     return frames;
 }
 
@@ -43,14 +41,13 @@ TEST_F(HostToolTest, ACueFileRendersTheSameFramesEveryTime) {
                                         "0.5 press Burst\n"
                                         "0.6 set \"Hold Fire\"=on\n";
     for (const char* out : {"first", "second"}) {
-        ASSERT_EQ(run("render " + kRealPlugin +
-                      " --size 160x90 --frames 30 --fps 30 --bpm 120 --input pattern --cues " +
-                      quote(dir / "show.cues") + " --out " + quote(dir / out)),
+        ASSERT_EQ(runReal(" --size 160x90 --frames 30 --fps 30 --bpm 120 --input pattern --cues " +
+                          quote(dir / "show.cues") + " --out " + quote(dir / out)),
                   0)
             << read("stderr");
     }
-    const std::vector<std::string> first = framesIn(*this, dir / "first", 30);
-    const std::vector<std::string> second = framesIn(*this, dir / "second", 30);
+    const std::vector<std::string> first = framesIn(dir / "first", 30);
+    const std::vector<std::string> second = framesIn(dir / "second", 30);
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_TRUE(first[i] == second[i]) << "frame " << i << " differs between the runs";
     // Sparks move, so a render that drew nothing cannot pass for a steady one.
@@ -126,17 +123,14 @@ TEST_F(HostToolTest, ASetupFileIsTheLayoutOfTheFirstFrame) {
         fs::path(std::getenv("PYROVANE_SOURCE_DIR")) / "tests/setup/fixtures/TwoScreens.xml";
     const std::string environment = "HOME=" + quote(home) + " TMPDIR=" + quote(temp) + " ";
     const std::string show = " --size 160x90 --frames 10 --set Type=Sparks --press Burst@0";
-    ASSERT_EQ(run("render " + kRealPlugin + show + " --setup " + quote(setup) + " --out " +
-                      quote(dir / "slices"),
-                  environment),
-              0)
+    ASSERT_EQ(
+        runReal(show + " --setup " + quote(setup) + " --out " + quote(dir / "slices"), environment),
+        0)
         << read("stderr");
-    ASSERT_EQ(run("render " + kRealPlugin + show + " --out " + quote(dir / "frame"), environment),
-              0)
-        << read("stderr");
+    ASSERT_EQ(runReal(show + " --out " + quote(dir / "frame"), environment), 0) << read("stderr");
     // The burst of the first frame fires on the regions that frame knows.
-    const std::vector<std::string> slices = framesIn(*this, dir / "slices", 10);
-    const std::vector<std::string> frame = framesIn(*this, dir / "frame", 10);
+    const std::vector<std::string> slices = framesIn(dir / "slices", 10);
+    const std::vector<std::string> frame = framesIn(dir / "frame", 10);
     EXPECT_NE(slices[9], frame[9]) << "the burst did not fire on the setup's slices";
     EXPECT_TRUE(fs::is_empty(home));
     EXPECT_TRUE(fs::is_empty(temp));

@@ -16,8 +16,6 @@ namespace {
 
 using hosttest::HostToolTest;
 
-const std::string kRealPlugin = std::string("'") + PYROVANE_PLUGIN_PATH + "'";
-
 // Everything a child writes to its output.
 std::string outputOf(const std::vector<std::string>& argv) {
     host::ChildProcess child;
@@ -75,9 +73,10 @@ TEST_F(HostToolTest, VideoRoundTripKeepsCountSizeRateAndAlpha) {
 
     // The video's size becomes the output size; its frames follow the render's rate.
     const std::filesystem::path mp4 = dir / "show.mp4";
-    ASSERT_EQ(run("render " + kRealPlugin + " --input " + quote(source) +
-                  " --frames 30 --fps 30 --set Type=Sparks --press Burst@0 --out " + quote(mp4)),
-              0)
+    ASSERT_EQ(
+        runReal(" --input " + quote(source) +
+                " --frames 30 --fps 30 --set Type=Sparks --press Burst@0 --out " + quote(mp4)),
+        0)
         << read("stderr");
     const nlohmann::json video = probe(mp4);
     EXPECT_EQ(video.value("codec_name", ""), "h264") << video;
@@ -89,11 +88,11 @@ TEST_F(HostToolTest, VideoRoundTripKeepsCountSizeRateAndAlpha) {
 
     // Fire alone over nothing: transparent where nothing burns.
     const std::filesystem::path mov = dir / "show.mov";
-    ASSERT_EQ(run("render " + kRealPlugin +
-                  " --size 160x90 --frames 30 --fps 30 --set 'Output=Fire Only' --set Type=Sparks"
-                  " --press Burst@0 --out " +
-                  quote(mov)),
-              0)
+    ASSERT_EQ(
+        runReal(" --size 160x90 --frames 30 --fps 30 --set 'Output=Fire Only' --set Type=Sparks"
+                " --press Burst@0 --out " +
+                quote(mov)),
+        0)
         << read("stderr");
     const nlohmann::json alpha = probe(mov);
     EXPECT_EQ(alpha.value("codec_name", ""), "prores") << alpha;
@@ -116,16 +115,12 @@ TEST_F(HostToolTest, VideoRoundTripKeepsCountSizeRateAndAlpha) {
 TEST_F(HostToolTest, RowsKeepTheirOrderThroughVideoFiles) {
     const host::RgbaImage pattern = host::makeTestPattern(160, 90);
     const std::filesystem::path written = dir / "written.mov";
-    ASSERT_EQ(run("render " + kRealPlugin + " --size 160x90 --frames 2 --input pattern --out " +
-                  quote(written)),
-              0)
+    ASSERT_EQ(runReal(" --size 160x90 --frames 2 --input pattern --out " + quote(written)), 0)
         << read("stderr");
     EXPECT_LT(meanDifference(decodeFrame(written, 0), pattern.pixels), 3.0);
 
     const std::filesystem::path reread = dir / "reread.mov";
-    ASSERT_EQ(run("render " + kRealPlugin + " --frames 2 --input " + quote(written) + " --out " +
-                  quote(reread)),
-              0)
+    ASSERT_EQ(runReal(" --frames 2 --input " + quote(written) + " --out " + quote(reread)), 0)
         << read("stderr");
     EXPECT_LT(meanDifference(decodeFrame(reread, 0), pattern.pixels), 3.0);
 }
