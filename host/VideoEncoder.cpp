@@ -22,6 +22,9 @@ bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t wi
         "-vf",         "vflip",
         "-an"};
     if (format == VideoFormat::Mp4) {
+        // The cheapest preset: where GL itself runs on the processor (Mesa's
+        // llvmpipe), every cycle the encoder spends is taken from the render.
+        // CRF 18 keeps the picture visually lossless at any preset.
         args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18",
                                  "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
     } else {

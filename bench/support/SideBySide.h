@@ -26,11 +26,22 @@ template <typename Baseline, typename Subject>
 void runSideBySide(benchmark::State& state, Baseline&& baseline, Subject&& subject,
                    double goal = 0.0) {
     double baselineSeconds = 0.0, subjectSeconds = 0.0;
+    bool subjectFirst = false;
     for (auto _ : state) {
-        baselineSeconds += baseline();
-        const double seconds = subject();
-        subjectSeconds += seconds;
-        state.SetIterationTime(seconds);
+        // Taking turns at going first, neither profits from what the other
+        // left in the caches or from a load that comes and goes.
+        if (subjectFirst) {
+            const double seconds = subject();
+            subjectSeconds += seconds;
+            baselineSeconds += baseline();
+            state.SetIterationTime(seconds);
+        } else {
+            baselineSeconds += baseline();
+            const double seconds = subject();
+            subjectSeconds += seconds;
+            state.SetIterationTime(seconds);
+        }
+        subjectFirst = !subjectFirst;
     }
     state.counters["ratio"] = baselineSeconds > 0.0 ? subjectSeconds / baselineSeconds : 0.0;
     if (goal > 0.0)
