@@ -30,17 +30,12 @@ void runSideBySide(benchmark::State& state, Baseline&& baseline, Subject&& subje
     for (auto _ : state) {
         // Taking turns at going first, neither profits from what the other
         // left in the caches or from a load that comes and goes.
-        if (subjectFirst) {
-            const double seconds = subject();
-            subjectSeconds += seconds;
-            baselineSeconds += baseline();
-            state.SetIterationTime(seconds);
-        } else {
-            baselineSeconds += baseline();
-            const double seconds = subject();
-            subjectSeconds += seconds;
-            state.SetIterationTime(seconds);
-        }
+        double seconds = subjectFirst ? subject() : 0.0;
+        baselineSeconds += baseline();
+        if (!subjectFirst)
+            seconds = subject();
+        subjectSeconds += seconds;
+        state.SetIterationTime(seconds);
         subjectFirst = !subjectFirst;
     }
     state.counters["ratio"] = baselineSeconds > 0.0 ? subjectSeconds / baselineSeconds : 0.0;
