@@ -1,17 +1,24 @@
-// The subcommands of the pyrovane-host tool. Each takes the arguments after
-// its own name and returns the process exit code: 0 done, 1 the plugin, GL or
-// a file failed, 2 the command line was wrong.
+// The subcommands of the pyrovane-host tool. Each returns the process exit
+// code: 0 done, 1 the plugin, GL, ffmpeg or a file failed, 2 the command line
+// (or a cue file) was wrong.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "host/RenderOptions.h"
 
 namespace host {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-int runParamsCommand(const std::vector<std::string>& args);
-int runRenderCommand(const std::vector<std::string>& args);
+struct ParamsOptions {
+    std::string pluginPath;
+    bool json = false;
+    bool markdown = false;
+};
+
+int runParamsCommand(const ParamsOptions& options);
+int runRenderCommand(const RenderOptions& options);
 
 }  // namespace host

@@ -1,10 +1,12 @@
-// Table and JSON writers for a plugin's parameter list.
+// Table, Markdown and JSON writers for a plugin's parameter list.
 #include "host/ParameterListing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include <nlohmann/json.hpp>
 
 #include "host/ParameterSetting.h"
 
@@ -38,38 +40,28 @@ std::string optionsText(const ParameterInfo& p) {
     return text;
 }
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
+// The number as formatNumber writes it: whole values as integers ("1", not
+// "1.0"), others as the double nearest the float's shortest text, so 0.45f
+// prints as 0.45 rather than 0.449999988. JSON has no NaN or infinity.
+nlohmann::ordered_json jsonNumber(float value) {
+    if (!std::isfinite(value))
+        return nullptr;
+    if (std::fabs(value) < 9007199254740992.0f && std::trunc(value) == value)
+        return static_cast<int64_t>(value);
+    return std::strtod(formatNumber(value).c_str(), nullptr);
 }
 
-// JSON has no NaN or infinity.
-std::string jsonNumber(float value) {
-    return std::isfinite(value) ? formatNumber(value) : "null";
+std::string markdownCell(const std::string& text) {
+    std::string cell;
+    for (char c : text) {
+        if (c == '|')
+            cell += "\\|";
+        else if (c == '\n' || c == '\r')
+            cell += ' ';
+        else
+            cell += c;
+    }
+    return cell;
 }
 
 }  // namespace
@@ -147,31 +139,46 @@ std::string parameterTable(const std::vector<ParameterInfo>& params) {
 
 std::string parameterJson(const std::string& id, const std::string& name,
                           const std::vector<ParameterInfo>& params) {
-    std::string json = "{\n  \"id\": " + jsonString(id) + ",\n  \"name\": " + jsonString(name) +
-                       ",\n  \"parameters\": [";
-    for (size_t i = 0; i < params.size(); ++i) {
-        const ParameterInfo& p = params[i];
-        json += i == 0 ? "\n    {" : ",\n    {";
-        json += "\"index\": " + std::to_string(p.index);
-        json += ", \"name\": " + jsonString(p.name);
-        json += ", \"displayName\": " + jsonString(p.displayName);
-        json += ", \"type\": " + jsonString(parameterTypeName(p.type));
-        json += ", \"typeCode\": " + std::to_string(p.type);
-        json += ", \"default\": " +
-                (isTextParameter(p.type) ? jsonString(p.defaultText) : jsonNumber(p.defaultValue));
-        json += ", \"min\": " + jsonNumber(p.minimum);
-        json += ", \"max\": " + jsonNumber(p.maximum);
-        json += ", \"group\": " + jsonString(p.group);
-        json += ", \"options\": [";
+    using Json = nlohmann::ordered_json;
+    Json list = Json::array();
+    for (const ParameterInfo& p : params) {
+        Json options = Json::array();
         for (size_t e = 0; e < p.elementNames.size(); ++e) {
             const float value = e < p.elementValues.size() ? p.elementValues[e] : 0.0f;
-            json += (e == 0 ? "{\"name\": " : ", {\"name\": ") + jsonString(p.elementNames[e]) +
-                    ", \"value\": " + jsonNumber(value) + "}";
+            options.push_back({{"name", p.elementNames[e]}, {"value", jsonNumber(value)}});
         }
-        json += "]}";
+        list.push_back({{"index", p.index},
+                        {"name", p.name},
+                        {"displayName", p.displayName},
+                        {"type", parameterTypeName(p.type)},
+                        {"typeCode", p.type},
+                        {"default", isTextParameter(p.type) ? Json(p.defaultText)
+                                                            : jsonNumber(p.defaultValue)},
+                        {"min", jsonNumber(p.minimum)},
+                        {"max", jsonNumber(p.maximum)},
+                        {"group", p.group},
+                        {"options", std::move(options)}});
     }
-    json += params.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return json;
+    const Json root = {{"id", id}, {"name", name}, {"parameters", std::move(list)}};
+    // Names come from the plugin: bytes that are not UTF-8 become U+FFFD
+    // rather than an exception.
+    return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string parameterMarkdown(const std::vector<ParameterInfo>& params) {
+    std::string table =
+        "| name | kind | default | range | group | options |\n"
+        "|---|---|---|---|---|---|\n";
+    for (const ParameterInfo& p : params) {
+        const std::string cells[] = {
+            "`" + p.name + "`", parameterTypeName(p.type), defaultText(p), rangeText(p), p.group,
+            optionsText(p)};
+        std::string line = "|";
+        for (const std::string& cell : cells)
+            line += " " + markdownCell(cell) + " |";
+        table += line + "\n";
+    }
+    return table;
 }
 
 }  // namespace host

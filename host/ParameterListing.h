@@ -1,5 +1,5 @@
 // The parameter list a plugin reports, written out for people (an aligned
-// table) and for programs (JSON).
+// table or Markdown) and for programs (JSON).
 #pragma once
 
 #include <string>
@@ -18,6 +18,10 @@ std::string formatNumber(float value);
 
 // Columns: index, name, type, default, range, group, options.
 std::string parameterTable(const std::vector<ParameterInfo>& params);
+
+// A Markdown table for a parameter reference: name, kind, default, range,
+// group and options, one row per parameter.
+std::string parameterMarkdown(const std::vector<ParameterInfo>& params);
 
 // One object with the plugin's id and name and a "parameters" array.
 std::string parameterJson(const std::string& id, const std::string& name,

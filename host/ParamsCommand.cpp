@@ -1,4 +1,4 @@
-// `pyrovane-host params PLUGIN.so [--json]`: loads the plugin as a host does
+// `pyrovane-host params PLUGIN.so [--json | --markdown]`: loads the plugin as a host does
 // and lists what its parameter queries answer. No GL is needed for this.
 #include <cstdio>
 
@@ -9,23 +9,8 @@
 
 namespace host {
 
-int runParamsCommand(const std::vector<std::string>& args) {
-    std::string path;
-    bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (path.empty() && arg.compare(0, 2, "--") != 0) {
-            path = arg;
-        } else {
-            std::fprintf(stderr, "pyrovane-host params: unexpected argument \"%s\"\n", arg.c_str());
-            return kExitUsage;
-        }
-    }
-    if (path.empty()) {
-        std::fprintf(stderr, "pyrovane-host params: no plugin library given\n");
-        return kExitUsage;
-    }
+int runParamsCommand(const ParamsOptions& options) {
+    const std::string& path = options.pluginPath;
     PluginLibrary library;
     std::string error;
     if (!library.load(path, &error)) {
@@ -33,8 +18,10 @@ int runParamsCommand(const std::vector<std::string>& args) {
         return kExitFailure;
     }
     const std::vector<ParameterInfo> params = library.parameters();
-    if (json) {
+    if (options.json) {
         std::fputs(parameterJson(library.uniqueId(), library.name(), params).c_str(), stdout);
+    } else if (options.markdown) {
+        std::fputs(parameterMarkdown(params).c_str(), stdout);
     } else {
         std::printf("%s (%s): %zu parameters\n\n", library.name().c_str(),
                     library.uniqueId().c_str(), params.size());

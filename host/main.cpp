@@ -1,45 +1,91 @@
 // pyrovane-host: a headless FFGL host for the command line. It lists a
-// plugin's parameters and renders frames of it to PNG files, with no display.
+// plugin's parameters and renders frames of it to PNG files or video, with no
+// display.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "host/Commands.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage:\n"
-    "  pyrovane-host params PLUGIN.so [--json]\n"
-    "  pyrovane-host render PLUGIN.so [--size WxH] [--frames N] [--fps F]\n"
-    "                [--input FILE.png|pattern] [--input-hw WxH]\n"
-    "                [--set NAME=VALUE ...] [--press NAME@FRAME ...] [--bpm B] [--out DIR]\n"
-    "\n"
-    "params  lists index, name, type, default, range, group and option texts,\n"
-    "        as a table or as JSON.\n"
-    "render  renders N frames (default 60) at WxH (default 1280x720) and F frames per\n"
-    "        second (default 60) on the host's clock, writing DIR/frame_0000.png ...\n"
-    "        (default DIR: out). --input feeds a PNG file or the generated test pattern;\n"
-    "        --input-hw puts it in a larger texture (e.g. 2048x1024). --set takes\n"
-    "        numbers, option texts (\"Output=Fire Only\") or, for text parameters, the\n"
-    "        text. --press sets a parameter to 1 at that frame and back to 0 at the\n"
-    "        next. --bpm sends tempo and bar phase every frame. The plugin's log lines\n"
-    "        are printed as they come.\n";
+// A child process is handed its pipes as descriptors 0 to 2; when the host
+// itself was started with one of them closed, a pipe could land there and be
+// lost. /dev/null keeps the three taken.
+void keepStandardDescriptorsOpen() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1)
+            ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::fputs(kUsage, args.empty() ? stderr : stdout);
-        return args.empty() ? host::kExitUsage : 0;
+    keepStandardDescriptorsOpen();
+    CLI::App app(
+        "pyrovane-host: loads an FFGL 2.1 effect plugin with a headless OpenGL 4.1 "
+        "context (EGL, no display) and drives it as a host does.",
+        "pyrovane-host");
+    app.require_subcommand(1);
+
+    host::ParamsOptions params;
+    CLI::App* paramsCommand = app.add_subcommand(
+        "params",
+        "lists the plugin's parameters: index, name, type, default, range, group and "
+        "option texts, as a table, Markdown or JSON");
+    paramsCommand->add_option("PLUGIN", params.pluginPath, "the FFGL plugin library (.so)")
+        ->required();
+    CLI::Option* json = paramsCommand->add_flag("--json", params.json, "JSON for programs");
+    paramsCommand->add_flag("--markdown", params.markdown, "a Markdown reference table")
+        ->excludes(json);
+
+    CLI::App* renderCommand = app.add_subcommand(
+        "render",
+        "renders frames on the host's clock at a fixed frame rate, with parameter "
+        "values, presses and cues, to PNG files or video");
+    host::RenderCommandLine render(*renderCommand);
+
+    if (argc < 2) {
+        std::fputs(app.help().c_str(), stderr);
+        return host::kExitUsage;
     }
-    const std::string command = args[0];
-    args.erase(args.begin());
-    if (command == "params")
-        return host::runParamsCommand(args);
-    if (command == "render")
-        return host::runRenderCommand(args);
-    std::fprintf(stderr, "pyrovane-host: unknown command \"%s\"\n\n%s", command.c_str(), kUsage);
-    return host::kExitUsage;
+    // CLI11 would only say a subcommand is missing; name the word instead.
+    const std::string first = argv[1];
+    if (first[0] != '-' && first != paramsCommand->get_name() &&
+        first != renderCommand->get_name()) {
+        std::fprintf(stderr,
+                     "pyrovane-host: unknown command \"%s\" (pyrovane-host --help shows the "
+                     "usage)\n",
+                     first.c_str());
+        return host::kExitUsage;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::Error& e) {
+        const std::string command = renderCommand->parsed()   ? " render"
+                                    : paramsCommand->parsed() ? " params"
+                                                              : "";
+        std::fprintf(stderr, "pyrovane-host%s: %s (pyrovane-host%s --help shows the usage)\n",
+                     command.c_str(), e.what(), command.c_str());
+        return host::kExitUsage;
+    }
+    if (paramsCommand->parsed())
+        return host::runParamsCommand(params);
+    host::RenderOptions options;
+    std::string error;
+    if (!render.finish(&options, &error)) {
+        std::fprintf(stderr,
+                     "pyrovane-host render: %s (pyrovane-host render --help shows the usage)\n",
+                     error.c_str());
+        return host::kExitUsage;
+    }
+    return host::runRenderCommand(options);
 }

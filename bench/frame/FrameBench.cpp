@@ -30,6 +30,7 @@
 #include "gl/Texture.h"
 #include "gl/VertexStream.h"
 
+#include "bench/support/SideBySide.h"
 #include "host/FrameTarget.h"
 #include "host/GLContext.h"
 #include "host/HostSupport.h"
@@ -368,6 +369,15 @@ void BM_CompositePassWithFire(benchmark::State& state) {
         compositePass();
 }
 BENCHMARK(BM_CompositePassWithFire)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same ratio as the counters every benchmark shares: the triangle and
+// the pass-through frame alternate within each iteration.
+void BM_PassThroughFrameVersusTriangle(benchmark::State& state) {
+    benchsupport::runSideBySide(
+        state, [] { return benchsupport::secondsOf(hostTriangle); },
+        [] { return benchsupport::secondsOf([] { pluginFrame(*scene->instance); }); });
+}
+BENCHMARK(BM_PassThroughFrameVersusTriangle)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Keeps the per-run times so the ratio can be printed side by side.
 class RatioReporter : public benchmark::ConsoleReporter {

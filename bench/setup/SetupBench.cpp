@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/setup/LargeSetup.h"
+#include "bench/support/SideBySide.h"
 #include "setup/SetupParser.h"
 #include "setup/XmlReader.h"
 
@@ -20,32 +21,26 @@ const std::string& largeSetup() {
     return bytes;
 }
 
-void BM_XmlReaderTokens(benchmark::State& state) {
-    const std::string& bytes = largeSetup();
-    for (auto _ : state) {
-        tolix::XmlReader reader(bytes.data(), bytes.size());
-        size_t elements = 0;
-        size_t attributes = 0;
-        size_t textBytes = 0;
-        for (;;) {
-            tolix::XmlToken token = reader.next();
-            if (token == tolix::XmlToken::StartElement) {
-                ++elements;
-                attributes += reader.attributes().size();
-            } else if (token == tolix::XmlToken::Text) {
-                textBytes += reader.textLength();
-            } else if (token != tolix::XmlToken::EndElement) {
-                if (token == tolix::XmlToken::Error)
-                    state.SkipWithError("reader error");
-                break;
-            }
+// One pass of the reader over every token; false on a reader error.
+bool readerPass(const std::string& bytes) {
+    tolix::XmlReader reader(bytes.data(), bytes.size());
+    size_t elements = 0;
+    size_t attributes = 0;
+    size_t textBytes = 0;
+    for (;;) {
+        tolix::XmlToken token = reader.next();
+        if (token == tolix::XmlToken::StartElement) {
+            ++elements;
+            attributes += reader.attributes().size();
+        } else if (token == tolix::XmlToken::Text) {
+            textBytes += reader.textLength();
+        } else if (token != tolix::XmlToken::EndElement) {
+            benchmark::DoNotOptimize(elements);
+            benchmark::DoNotOptimize(attributes);
+            benchmark::DoNotOptimize(textBytes);
+            return token != tolix::XmlToken::Error;
         }
-        benchmark::DoNotOptimize(elements);
-        benchmark::DoNotOptimize(attributes);
-        benchmark::DoNotOptimize(textBytes);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(bytes.size()));
 }
 
 struct ExpatCounts {
@@ -67,24 +62,49 @@ void XMLCALL onText(void* data, const XML_Char*, int length) {
     static_cast<ExpatCounts*>(data)->textBytes += static_cast<size_t>(length);
 }
 
-void BM_ExpatTokens(benchmark::State& state) {
+// One pass of expat over the same bytes; false on an expat error.
+bool expatPass(const std::string& bytes) {
+    ExpatCounts counts;
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &counts);
+    XML_SetElementHandler(parser, onStart, onEnd);
+    XML_SetCharacterDataHandler(parser, onText);
+    const bool parsed =
+        XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    benchmark::DoNotOptimize(counts.elements);
+    benchmark::DoNotOptimize(counts.attributes);
+    benchmark::DoNotOptimize(counts.textBytes);
+    return parsed;
+}
+
+void BM_XmlReaderTokens(benchmark::State& state) {
     const std::string& bytes = largeSetup();
     for (auto _ : state) {
-        ExpatCounts counts;
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetUserData(parser, &counts);
-        XML_SetElementHandler(parser, onStart, onEnd);
-        XML_SetCharacterDataHandler(parser, onText);
-        if (XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) != XML_STATUS_OK) {
-            state.SkipWithError("expat error");
-        }
-        XML_ParserFree(parser);
-        benchmark::DoNotOptimize(counts.elements);
-        benchmark::DoNotOptimize(counts.attributes);
-        benchmark::DoNotOptimize(counts.textBytes);
+        if (!readerPass(bytes))
+            state.SkipWithError("reader error");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(bytes.size()));
+}
+
+void BM_ExpatTokens(benchmark::State& state) {
+    const std::string& bytes = largeSetup();
+    for (auto _ : state) {
+        if (!expatPass(bytes))
+            state.SkipWithError("expat error");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bytes.size()));
+}
+
+// The reader's time over expat's on the same bytes, as the counters every
+// benchmark shares, both passes alternating within each iteration.
+void BM_XmlReaderVersusExpat(benchmark::State& state) {
+    const std::string& bytes = largeSetup();
+    benchsupport::runSideBySide(
+        state, [&] { return benchsupport::secondsOf([&] { expatPass(bytes); }); },
+        [&] { return benchsupport::secondsOf([&] { readerPass(bytes); }); });
 }
 
 void BM_ParseSetup(benchmark::State& state) {
@@ -104,6 +124,7 @@ void BM_ParseSetup(benchmark::State& state) {
 BENCHMARK(BM_XmlReaderTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpatTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseSetup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlReaderVersusExpat)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // Prints as usual and remembers each benchmark's time per iteration, so the
 // ratio comes from the very runs shown.

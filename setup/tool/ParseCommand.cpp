@@ -1,7 +1,6 @@
 // pyrovane-setup parse FILE [--json]: what the plugin's parser makes of one
 // Advanced Output file, exactly as the watcher would publish it.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "setup/PathUtils.h"
@@ -20,24 +19,8 @@ constexpr uint64_t kToolLimit = 1024ull * 1024 * 1024;
 
 }  // namespace
 
-int runParse(int argc, char** argv) {
-    const char* path = nullptr;
-    bool json = false;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
-            json = true;
-        } else if (path == nullptr && argv[i][0] != '-') {
-            path = argv[i];
-        } else {
-            std::fprintf(stderr, "parse: unexpected argument '%s'\n", argv[i]);
-            return 2;
-        }
-    }
-    if (path == nullptr) {
-        std::fputs("usage: pyrovane-setup parse FILE [--json]\n", stderr);
-        return 2;
-    }
-
+int runParse(const ParseOptions& options) {
+    const char* path = options.path.c_str();
     std::string bytes;
     if (!tolix::readFile(path, bytes, kToolLimit)) {
         std::fprintf(stderr, "parse: cannot read '%s'\n", path);
@@ -50,9 +33,8 @@ int runParse(int argc, char** argv) {
     if (tolix::statFile(path, modified, size))
         setup->modified = modified;
 
-    if (json) {
-        std::fputs(setupJson(*setup).c_str(), stdout);
-        std::fputc('\n', stdout);
+    if (options.json) {
+        std::fputs(jsonText(setupJson(*setup)).c_str(), stdout);
     } else {
         std::fputs(setupText(*setup).c_str(), stdout);
         if (bytes.empty()) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "setup/Setup.h"
 
 namespace setuptool {
@@ -17,15 +19,23 @@ std::string setupText(const tolix::Setup& setup);
 // error, hash (a "0x..." string, since 64 bits do not fit a JSON number
 // exactly) and slices [{index, name, screen, isPolygon, masked, bounds
 // {minX, minY, maxX, maxY}, center {x, y}, area, polygons [[[x, y], ...]]}].
-// Valid JSON whatever the file held: bytes that are not UTF-8 become U+FFFD
-// and numbers that are not finite become null.
-std::string setupJson(const tolix::Setup& setup);
+// Valid JSON whatever the file held, once dumped with jsonText: bytes that
+// are not UTF-8 become U+FFFD and numbers that are not finite become null.
+nlohmann::ordered_json setupJson(const tolix::Setup& setup);
 
-// A JSON string literal for `text`, quotes included.
-std::string jsonString(std::string_view text);
+// The fields that say which file a setup came from and its composition
+// size: name, path, fromPreferences, modified, width, height.
+nlohmann::ordered_json setupFileJson(const tolix::Setup& setup);
 
-// A JSON number as doubleText writes it, or null when not finite.
-std::string jsonNumber(double value);
+// The JSON text of a value, indented by two, ending in a newline.
+std::string jsonText(const nlohmann::ordered_json& value);
+
+// A text as a quoted JSON string, for names in the readable output.
+std::string jsonQuoted(std::string_view text);
+
+// A number as doubleText writes it (100.1, not 100.09999847), or null when
+// it is not finite.
+nlohmann::ordered_json jsonNumber(double value);
 
 // The shortest text that reads back as the same float, or "nan"/"inf".
 std::string floatText(float value);

@@ -22,42 +22,6 @@ namespace setuptool {
 
 namespace {
 
-struct WatchOptions {
-    std::string documents;
-    bool json = false;
-    std::vector<const char*> positional;
-};
-
-bool parseOptions(int argc, char** argv, WatchOptions& options) {
-    bool documentsGiven = false;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
-            options.json = true;
-        } else if (std::strcmp(argv[i], "--documents") == 0) {
-            if (i + 1 >= argc)
-                return false;
-            options.documents = argv[++i];
-            documentsGiven = true;
-        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-            return false;
-        } else {
-            options.positional.push_back(argv[i]);
-        }
-    }
-    if (!documentsGiven)
-        options.documents = tolix::documentsFolder();
-    return true;
-}
-
-bool parseSize(const char* text, int& value) {
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < -1000000 || parsed > 1000000)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
-
 std::string timeText(int64_t seconds) {
     const std::time_t time = static_cast<std::time_t>(seconds);
     const std::tm* utc = std::gmtime(&time);
@@ -120,17 +84,15 @@ std::string unpublishedReason(const tolix::CachedFile& file) {
     return "no usable slices";
 }
 
+nlohmann::ordered_json setupSummaryJson(const tolix::Setup& setup) {
+    nlohmann::ordered_json summary = setupFileJson(setup);
+    summary["slices"] = setup.slices.size();
+    summary["hash"] = hashText(setup.hash);
+    return summary;
+}
+
 // One line per published setup; the picked one is printed in full.
-void printSetupSummary(const tolix::Setup& setup, bool json) {
-    if (json) {
-        std::printf("{\"name\": %s, \"path\": %s, \"fromPreferences\": %s, \"modified\": %" PRId64
-                    ", \"width\": %s, \"height\": %s, \"slices\": %zu, \"hash\": \"%s\"}",
-                    jsonString(setup.name).c_str(), jsonString(setup.path).c_str(),
-                    setup.fromPreferences ? "true" : "false", setup.modified,
-                    jsonNumber(setup.width).c_str(), jsonNumber(setup.height).c_str(),
-                    setup.slices.size(), hashText(setup.hash).c_str());
-        return;
-    }
+void printSetupSummary(const tolix::Setup& setup) {
     std::printf("%s  %s x %s  %zu slice%s  %s  %s UTC  hash %s\n      %s\n", setup.name.c_str(),
                 doubleText(setup.width).c_str(), doubleText(setup.height).c_str(),
                 setup.slices.size(), setup.slices.size() == 1 ? "" : "s",
@@ -140,25 +102,21 @@ void printSetupSummary(const tolix::Setup& setup, bool json) {
 
 }  // namespace
 
-int runCandidates(int argc, char** argv) {
-    WatchOptions options;
-    if (!parseOptions(argc, argv, options) || !options.positional.empty()) {
-        std::fputs("usage: pyrovane-setup candidates [--documents DIR] [--json]\n", stderr);
-        return 2;
-    }
+int runCandidates(const WatchOptions& options) {
     const std::vector<CandidateState> states = lookAtCandidates(options.documents);
     if (options.json) {
-        std::printf("{\"documents\": %s, \"candidates\": [", jsonString(options.documents).c_str());
-        for (size_t i = 0; i < states.size(); ++i) {
-            const CandidateState& state = states[i];
-            std::printf(
-                "%s\n  {\"path\": %s, \"fromPreferences\": %s, \"exists\": %s, "
-                "\"modified\": %" PRId64 ", \"size\": %" PRId64 ", \"status\": \"%s\"}",
-                i ? "," : "", jsonString(state.candidate.path).c_str(),
-                state.candidate.fromPreferences ? "true" : "false", state.exists ? "true" : "false",
-                state.modified, state.size, state.status);
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const CandidateState& state : states) {
+            list.push_back({{"path", state.candidate.path},
+                            {"fromPreferences", state.candidate.fromPreferences},
+                            {"exists", state.exists},
+                            {"modified", state.modified},
+                            {"size", state.size},
+                            {"status", state.status}});
         }
-        std::printf("%s]}\n", states.empty() ? "" : "\n");
+        const nlohmann::ordered_json root = {{"documents", options.documents},
+                                             {"candidates", std::move(list)}};
+        std::fputs(jsonText(root).c_str(), stdout);
         return 0;
     }
     std::printf("Documents folder: %s\n", options.documents.c_str());
@@ -175,15 +133,9 @@ int runCandidates(int argc, char** argv) {
     return 0;
 }
 
-int runPick(int argc, char** argv) {
-    WatchOptions options;
-    int width = 0;
-    int height = 0;
-    if (!parseOptions(argc, argv, options) || options.positional.size() != 2 ||
-        !parseSize(options.positional[0], width) || !parseSize(options.positional[1], height)) {
-        std::fputs("usage: pyrovane-setup pick WIDTH HEIGHT [--documents DIR] [--json]\n", stderr);
-        return 2;
-    }
+int runPick(const WatchOptions& options) {
+    const int width = options.width;
+    const int height = options.height;
     // One poll of the watcher from an empty cache, then the renderer's choice.
     tolix::SetupCache cache;
     tolix::refreshSetupCache(cache, tolix::listSetupCandidates(options.documents));
@@ -193,28 +145,29 @@ int runPick(int argc, char** argv) {
         choice.index >= 0 ? published[static_cast<size_t>(choice.index)].get() : nullptr;
 
     if (options.json) {
-        std::printf("{\"documents\": %s, \"width\": %d, \"height\": %d,\n\"published\": [",
-                    jsonString(options.documents).c_str(), width, height);
-        for (size_t i = 0; i < published.size(); ++i) {
-            std::printf("%s\n  ", i ? "," : "");
-            printSetupSummary(*published[i], true);
-        }
-        std::printf("],\n\"unpublished\": [");
-        bool first = true;
+        using Json = nlohmann::ordered_json;
+        Json publishedJson = Json::array();
+        for (const auto& setup : published)
+            publishedJson.push_back(setupSummaryJson(*setup));
+        Json unpublished = Json::array();
         for (const auto& [path, file] : cache) {
             if (file.setup && !file.setup->slices.empty())
                 continue;
-            std::printf("%s\n  {\"path\": %s, \"reason\": %s}", first ? "" : ",",
-                        jsonString(path).c_str(), jsonString(unpublishedReason(file)).c_str());
-            first = false;
+            unpublished.push_back({{"path", path}, {"reason", unpublishedReason(file)}});
         }
-        std::printf("],\n\"picked\": ");
+        Json pickedJson = nullptr;
         if (picked) {
-            std::printf("{\"index\": %d, \"reason\": \"%s\", \"setup\": %s}}\n", choice.index,
-                        matchText(choice.match), setupJson(*picked).c_str());
-        } else {
-            std::printf("null}\n");
+            pickedJson = {{"index", choice.index},
+                          {"reason", matchText(choice.match)},
+                          {"setup", setupJson(*picked)}};
         }
+        const Json root = {{"documents", options.documents},
+                           {"width", width},
+                           {"height", height},
+                           {"published", std::move(publishedJson)},
+                           {"unpublished", std::move(unpublished)},
+                           {"picked", std::move(pickedJson)}};
+        std::fputs(jsonText(root).c_str(), stdout);
         return 0;
     }
 
@@ -222,7 +175,7 @@ int runPick(int argc, char** argv) {
     std::printf("Published, newest first:%s\n", published.empty() ? " none" : "");
     for (size_t i = 0; i < published.size(); ++i) {
         std::printf("  %zu. ", i + 1);
-        printSetupSummary(*published[i], false);
+        printSetupSummary(*published[i]);
     }
     for (const auto& [path, file] : cache) {
         if (file.setup && !file.setup->slices.empty())

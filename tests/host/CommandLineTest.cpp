@@ -2,47 +2,26 @@
 // the render options, the listings, and whole runs of the tool against the
 // test plugin.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "host/ParameterListing.h"
 #include "host/ParameterSetting.h"
 #include "host/Png.h"
 #include "host/RenderOptions.h"
-#include "tests/host/FakePluginLog.h"
+#include "tests/host/HostToolFixture.h"
+#include "tests/host/SampleParameters.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<host::ParameterInfo> sampleParameters() {
-    std::vector<host::ParameterInfo> params(5);
-    params[0].name = "< >";
-    params[0].type = FF_TYPE_EVENT;
-    params[1].name = "Scale";
-    params[1].type = FF_TYPE_STANDARD;
-    params[1].defaultValue = 2.5f;
-    params[1].minimum = 0.2f;
-    params[1].maximum = 10.0f;
-    params[2].name = "Hold Fire";
-    params[2].type = FF_TYPE_BOOLEAN;
-    params[3].name = "Output";
-    params[3].type = FF_TYPE_OPTION;
-    params[3].elementNames = {"Over Input", "Fire Only", "Over Black"};
-    params[3].elementValues = {0.0f, 1.0f, 2.0f};
-    params[4].name = "Only Slices";
-    params[4].type = FF_TYPE_TEXT;
-    for (uint32_t i = 0; i < params.size(); ++i)
-        params[i].index = i;
-    return params;
-}
+using hosttest::sampleParameters;
 
 TEST(ParameterSettingTest, ValuesByNumberOptionTextWordAndText) {
     const struct {
@@ -130,7 +109,7 @@ TEST(RenderOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(options.presses[1].name, "Burst");
     EXPECT_EQ(options.presses[1].frame, 60u);
     EXPECT_DOUBLE_EQ(options.bpm, 128.0);
-    EXPECT_EQ(options.outDir, "out/frames");
+    EXPECT_EQ(options.out, "out/frames");
 
     host::RenderOptions defaults;
     ASSERT_TRUE(host::parseRenderOptions({"lib.so"}, &defaults, &error)) << error;
@@ -138,7 +117,41 @@ TEST(RenderOptionsTest, ParsesEveryOption) {
     EXPECT_EQ(defaults.frames, 60u);
     EXPECT_TRUE(defaults.input.empty());
     EXPECT_EQ(defaults.bpm, 0.0);
-    EXPECT_EQ(defaults.outDir, "out");
+    EXPECT_EQ(defaults.out, "out");
+    EXPECT_FALSE(defaults.sizeGiven);
+    EXPECT_FALSE(defaults.quiet);
+
+    host::RenderOptions timed;
+    ASSERT_TRUE(
+        host::parseRenderOptions({"lib.so", "--duration", "2.5", "--fps", "30", "--cues",
+                                  "show.cues", "--setup", "a.xml", "--quiet", "--out", "none"},
+                                 &timed, &error))
+        << error;
+    EXPECT_EQ(timed.frames, 75u);
+    EXPECT_EQ(timed.cuesPath, "show.cues");
+    EXPECT_EQ(timed.setupPath, "a.xml");
+    EXPECT_TRUE(timed.quiet);
+    EXPECT_EQ(host::outputKind(timed.out), host::OutputKind::None);
+}
+
+TEST(RenderOptionsTest, InputAndOutputKindsFollowTheName) {
+    const struct {
+        const char* name;
+        host::InputKind input;
+        host::OutputKind output;
+    } cases[] = {
+        {"pattern", host::InputKind::Pattern, host::OutputKind::PngFolder},
+        {"none", host::InputKind::Video, host::OutputKind::None},
+        {"shot.PNG", host::InputKind::Png, host::OutputKind::PngFolder},
+        {"clip.mp4", host::InputKind::Video, host::OutputKind::Mp4},
+        {"out/show.MOV", host::InputKind::Video, host::OutputKind::Mov},
+        {"frames", host::InputKind::Video, host::OutputKind::PngFolder},
+        {"", host::InputKind::None, host::OutputKind::PngFolder},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::inputKind(c.name), c.input) << c.name;
+        EXPECT_EQ(host::outputKind(c.name), c.output) << c.name;
+    }
 }
 
 TEST(RenderOptionsTest, MistakesAreRefused) {
@@ -165,6 +178,12 @@ TEST(RenderOptionsTest, MistakesAreRefused) {
         {"a.so", "--input-hw", "2048x1024"},
         {"a.so", "--colour", "red"},
         {"a.so", "--frames"},
+        {"a.so", "--frames", "10", "--duration", "1"},
+        {"a.so", "--duration", "0"},
+        {"a.so", "--duration", "-1"},
+        {"a.so", "--duration", "1", "--press", "Burst@60"},
+        {"a.so", "--out", ""},
+        {"a.so", "--quiet", "yes"},
     };
     for (const auto& args : cases) {
         host::RenderOptions options;
@@ -208,41 +227,29 @@ TEST(ParameterListingTest, NumbersTableAndJson) {
     EXPECT_NE(table.find("0.2 .. 10"), std::string::npos) << table;
 
     const std::string json = host::parameterJson("TX7Q", "TOLIX Pyrovane", params);
-    EXPECT_NE(json.find("\"default\": \"say \\\"hi\\\"\\n\""), std::string::npos) << json;
-    EXPECT_NE(json.find("{\"name\": \"Fire Only\", \"value\": 1}"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"id\": \"TX7Q\""), std::string::npos) << json;
+    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded()) << json;
+    EXPECT_EQ(parsed["id"], "TX7Q");
+    EXPECT_EQ(parsed["parameters"][4]["default"], "say \"hi\"\n");
+    EXPECT_EQ(parsed["parameters"][3]["options"][1],
+              (nlohmann::json{{"name", "Fire Only"}, {"value", 1}}));
+    // Floats print as their shortest text, not as the nearest double's digits.
+    EXPECT_NE(json.find("\"min\": 0.2,"), std::string::npos) << json;
+
+    const std::string markdown = host::parameterMarkdown(params);
+    EXPECT_EQ(markdown.rfind("| name | kind | default | range | group | options |\n|---", 0), 0u)
+        << markdown;
+    EXPECT_NE(markdown.find("| `Scale` | float | 2.5 | 0.2 .. 10 |  |  |"), std::string::npos)
+        << markdown;
+    EXPECT_NE(markdown.find("| Over Input, Fire Only, Over Black |"), std::string::npos)
+        << markdown;
+    params[1].group = "a|b";
+    EXPECT_NE(host::parameterMarkdown(params).find("| a\\|b |"), std::string::npos);
     EXPECT_EQ(host::parameterJson("X", "Y", {}),
               "{\n  \"id\": \"X\",\n  \"name\": \"Y\",\n  \"parameters\": []\n}\n");
 }
 
-class HostToolTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pyrovane-host-tool-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the tool with the arguments (already quoted), output into files.
-    int run(const std::string& args) {
-        const std::string command = std::string("'") + HOST_TOOL_PATH + "' " + args + " >'" +
-                                    (dir / "stdout").string() + "' 2>'" +
-                                    (dir / "stderr").string() + "'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string read(const char* name) {
-        std::ifstream in(dir / name);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    fs::path dir;
-    const std::string plugin = std::string("'") + hosttest::FakePluginLog::path() + "'";
-};
+using hosttest::HostToolTest;
 
 TEST_F(HostToolTest, RenderWritesFramesAndPrintsTheLog) {
     const fs::path out = dir / "frames";
@@ -273,9 +280,9 @@ TEST_F(HostToolTest, FailuresExitNonZeroWithAMessage) {
         int code;
         const char* mentions;
     } cases[] = {
-        {"", 2, "usage"},
+        {"", 2, "Usage"},
         {"paint " + plugin, 2, "unknown command"},
-        {"params", 2, "no plugin library"},
+        {"params", 2, "PLUGIN is required"},
         {"params /nonexistent.so", 1, "/nonexistent.so"},
         {"render /nonexistent.so", 1, "/nonexistent.so"},
         {"render " + plugin + " --set 'Mode=Dee'", 2, "\"A\", \"Bee\", \"Sea\""},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/FrameReadback.h"
 #include "host/FrameTarget.h"
 #include "host/HostSupport.h"
 #include "host/PluginInstance.h"
@@ -115,6 +116,54 @@ TEST_F(HostFrameGLTest, InputPictureSitsInLowerLeftOfLargerTexture) {
     EXPECT_EQ(input.record().HardwareHeight, 8u);
     input.release();
     EXPECT_EQ(input.record().Handle, 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Frames pass through the two pixel buffers in order, each whole and
+// bottom-up, while the next frame is already on its way; the pack state the
+// plugin sees between frames stays as it was.
+TEST_F(HostFrameGLTest, ReadbackHandsOnEveryFrameInOrder) {
+    host::FrameTarget target;
+    ASSERT_TRUE(target.ensure(4, 2));
+    host::FrameReadback readback;
+    EXPECT_FALSE(readback.ensure(0, 2));
+    ASSERT_TRUE(readback.ensure(4, 2));
+    EXPECT_EQ(readback.mapOldest(), nullptr) << "nothing has been read yet";
+
+    std::vector<int> seen;
+    auto handOn = [&] {
+        const uint8_t* pixels = readback.mapOldest();
+        ASSERT_NE(pixels, nullptr);
+        const std::vector<uint8_t> frame(pixels, pixels + 4 * 2 * 4);
+        readback.unmapOldest();
+        // Frame k is cleared to red k * 40 with a blue texel at the bottom left.
+        EXPECT_EQ(texelAt(frame, 4, 0, 0), (Texel{frame[0], 0, 255, 255}));
+        EXPECT_EQ(texelAt(frame, 4, 3, 1), (Texel{frame[0], 0, 0, 255}));
+        seen.push_back(frame[0] / 40);
+    };
+    GLint packBuffer = -1;
+    for (int frame = 0; frame < 5; ++frame) {
+        target.beginFrame();
+        glClearColor(static_cast<float>(frame * 40) / 255.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glClearColor(static_cast<float>(frame * 40) / 255.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        readback.read(target.framebuffer());
+        if (readback.pending() == 2)
+            handOn();
+        glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+        EXPECT_EQ(packBuffer, 0);
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(readback.pending(), 1u);
+    handOn();
+    EXPECT_EQ(readback.pending(), 0u);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+    readback.release();
+    readback.release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

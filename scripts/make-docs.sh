@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Makes the pictures and the parameter reference under docs/ from renders of
+# the plugin in the headless host:
+#   docs/flame-types.png  the nine flame types after one second of "Hold Fire",
+#                         three across: "Natural", "Inferno", "Fire Column" /
+#                         "Fireball", "Blue Gas", "Green Fire" / "Purple Fire",
+#                         "CO2 Jet", "Sparks"
+#   docs/burst.png        one "Burst" over two seconds, eight steps left to right
+#   docs/fire-only.png    "Output" "Fire Only" laid over a checkerboard, so the
+#                         transparency shows
+#   docs/parameters.md    the parameter reference (pyrovane-host params --markdown)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+plugin=$(bash scripts/build.sh pyrovane pyrovane-host | tail -n 1)
+host=build/release/host/pyrovane-host
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p docs
+
+render() { "$host" render "$plugin" --quiet "$@" >/dev/null; }
+
+types=("Natural" "Inferno" "Fire Column" "Fireball" "Blue Gas" "Green Fire" "Purple Fire"
+       "CO2 Jet" "Sparks")
+for i in "${!types[@]}"; do
+  render --size 320x180 --frames 60 --input pattern --set "Layout=Columns" --set "Columns=3" \
+    --set "Type=${types[$i]}" --set "Hold Fire=on" --out "$work/type$i"
+  cp "$work/type$i/frame_0059.png" "$(printf '%s/type_%02d.png' "$work" "$i")"
+done
+ffmpeg -v error -nostdin -y -i "$work/type_%02d.png" -vf "tile=3x3" -frames:v 1 \
+  docs/flame-types.png
+
+render --size 320x180 --duration 2 --fps 30 --input pattern --set "Layout=Columns" \
+  --press "Burst@0" --out "$work/burst.mp4"
+ffmpeg -v error -nostdin -y -i "$work/burst.mp4" -vf "fps=4,tile=8x1" -frames:v 1 docs/burst.png
+
+render --size 640x360 --frames 60 --set "Output=Fire Only" --set "Layout=Columns" \
+  --set "Type=Sparks" --set "Hold Fire=on" --out "$work/fire-only"
+ffmpeg -v error -nostdin -y -f lavfi -i "color=c=gray:s=640x360" -i "$work/fire-only/frame_0059.png" \
+  -filter_complex "[0]geq=lum='if(mod(floor(X/20)+floor(Y/20),2),200,110)':cb=128:cr=128[board];[board][1]overlay" \
+  -frames:v 1 docs/fire-only.png
+
+{
+  echo "# Pyrovane parameters"
+  echo
+  echo "Made by scripts/make-docs.sh from \`pyrovane-host params --markdown\`."
+  echo
+  "$host" params "$plugin" --markdown 2>/dev/null
+} >docs/parameters.md
+
+echo "docs/flame-types.png docs/burst.png docs/fire-only.png docs/parameters.md"
