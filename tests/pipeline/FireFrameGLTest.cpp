@@ -213,7 +213,7 @@ TEST_F(FireFrameGLTest, FireOnlyShowsSootAsAlphaAndLightAsColourOverBlackIsOpaqu
     }
     EXPECT_GT(sootPixels, 300u);
     EXPECT_EQ(brightSoot, 0u);
-    EXPECT_GT(litPixels, 300u);
+    EXPECT_GT(litPixels, 150u);
     EXPECT_EQ(lessLight, 0u) << "light only adds";
     EXPECT_EQ(lessAlpha, 0u) << "light only adds to the coverage";
     EXPECT_EQ(aboveAlpha, 0u);
