@@ -26,7 +26,6 @@ constexpr uint32_t kWidth = 320, kHeight = 180;
 constexpr double kFrame = 1.0 / 60.0;
 
 // Option positions as the host sends them.
-constexpr float kFullFrame = 1.0f;  // "Layout"
 constexpr float kColumns = 3.0f;    // "Layout"
 constexpr float kFireOnly = 1.0f;   // "Output"
 constexpr float kOverBlack = 2.0f;  // "Output"
