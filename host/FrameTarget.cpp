@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
+
 namespace host {
 
 namespace {
@@ -19,16 +21,18 @@ FrameTarget::~FrameTarget() {
     release();
 }
 
-bool FrameTarget::ensure(uint32_t width, uint32_t height) {
+bool FrameTarget::ensure(uint32_t width, uint32_t height, FramePixels pixels) {
     if (width == 0 || height == 0)
         return false;
-    if (framebuffer_ && width == width_ && height == height_)
+    if (framebuffer_ && width == width_ && height == height_ && pixels == pixels_)
         return true;
     release();
+    const bool floats = pixels == FramePixels::kRgba32F;
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width),
-                 static_cast<GLsizei>(height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, floats ? GL_RGBA32F : GL_RGBA8, static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, GL_RGBA, floats ? GL_FLOAT : GL_UNSIGNED_BYTE,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -43,6 +47,7 @@ bool FrameTarget::ensure(uint32_t width, uint32_t height) {
     }
     width_ = width;
     height_ = height;
+    pixels_ = pixels;
     return true;
 }
 
@@ -62,7 +67,18 @@ void FrameTarget::beginFrame() const {
 }
 
 std::vector<uint8_t> FrameTarget::readRGBA8() const {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width_) * height_ * 4);
+    return read(GL_UNSIGNED_BYTE, 4);
+}
+
+std::vector<float> FrameTarget::readRGBA32F() const {
+    const std::vector<uint8_t> bytes = read(GL_FLOAT, 4 * sizeof(float));
+    std::vector<float> pixels(bytes.size() / sizeof(float));
+    std::memcpy(pixels.data(), bytes.data(), bytes.size());
+    return pixels;
+}
+
+std::vector<uint8_t> FrameTarget::read(uint32_t type, size_t bytesPerPixel) const {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width_) * height_ * bytesPerPixel);
     if (!framebuffer_)
         return pixels;
     GLint previousRead = 0, previousPackAlignment = 4;
@@ -71,7 +87,7 @@ std::vector<uint8_t> FrameTarget::readRGBA8() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels.data());
+                 static_cast<GLenum>(type), pixels.data());
     glPixelStorei(GL_PACK_ALIGNMENT, previousPackAlignment);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     return pixels;

@@ -1,16 +1,20 @@
 // Cost of one plugin frame at 1920x1080 on the headless context, as a ratio to
 // the cheapest thing a host can do with the same picture: draw it once as a
 // full-screen textured triangle. The pass-through frame (nothing burning) has
-// a goal of 1.2 times that triangle. The fire pass alone, over a hand-filled
-// atlas of five domains, is measured against the composite pass that reads
-// it. Ratios come from the two sides timed alternately, frame by frame, so the
-// load of a shared machine falls on both alike.
+// a goal of 1.2 times that triangle. The whole frame with fire, five held
+// "Natural" jets on five columns at "Quality" "Auto" (atlas, one solver step,
+// fire pass and composite), is measured against the pass-through frame. The
+// fire pass alone, over a hand-filled atlas of five domains, is measured
+// against the composite pass that reads it. Ratios come from the two sides
+// timed alternately, frame by frame, so the load of a shared machine falls on
+// both alike.
 //
 // Also proves that a steady frame makes no heap allocation on the render
-// thread, both passing the picture through and with 100 held jets on a
-// 64-cell grid (flames, then sparks), and for the fire and composite passes
-// drawing fire: operator new is counted across 100 frames after warm-up, and
-// the program fails when any happened.
+// thread, both passing the picture through, with 100 held jets on a 64-cell
+// grid (flames, then sparks) and with the five held jets (flames, then
+// "Sparks", whose short flames burn beside their sparks), and for the fire and
+// composite passes drawing fire: operator new is counted across 100 frames
+// after warm-up, and the program fails when any happened.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -51,6 +55,7 @@ struct Scene {
     host::InputPicture input;
     host::PluginInstance* instance = nullptr;  // nothing burns: the picture passes through
     host::PluginInstance* heldJets = nullptr;  // 100 held jets on 50 of 64 grid cells
+    host::PluginInstance* fiveJets = nullptr;  // one held jet on each of five columns
     GLuint copyProgram = 0;
     GLuint emptyVertexArray = 0;
 };
@@ -244,8 +249,10 @@ bool setUp(const std::string& pluginPath) {
     }
     scene->instance = new host::PluginInstance(scene->library);
     scene->heldJets = new host::PluginInstance(scene->library);
+    scene->fiveJets = new host::PluginInstance(scene->library);
     if (!scene->instance->instantiate(kWidth, kHeight) ||
-        !scene->heldJets->instantiate(kWidth, kHeight)) {
+        !scene->heldJets->instantiate(kWidth, kHeight) ||
+        !scene->fiveJets->instantiate(kWidth, kHeight)) {
         std::fprintf(stderr, "frame bench: instantiate failed\n");
         return false;
     }
@@ -260,15 +267,23 @@ bool setUp(const std::string& pluginPath) {
         std::fprintf(stderr, "frame bench: could not set up the held jets\n");
         return false;
     }
+    // "Layout" "Columns" at its default of five, "Quality" at its default "Auto".
+    if (!setParameter(*scene->fiveJets, "Layout", 3.0f) ||
+        !setParameter(*scene->fiveJets, "Hold Fire", 1.0f)) {
+        std::fprintf(stderr, "frame bench: could not set up the five jets\n");
+        return false;
+    }
     scene->copyProgram = buildCopyProgram();
     glGenVertexArrays(1, &scene->emptyVertexArray);
     return true;
 }
 
 // One host frame of one instance. Every instance reads the same clock, so
-// each frame moves it on by a whole frame time.
-void pluginFrame(host::PluginInstance& instance) {
-    host::ManualClock::advance(1.0 / 60.0);
+// each frame moves it on by a whole frame time, unless `advance` says less:
+// two instances timed alternately move it once between them, so each sees
+// the host's 1/60 s (and the solver takes one step per frame).
+void pluginFrame(host::PluginInstance& instance, double advance = 1.0 / 60.0) {
+    host::ManualClock::advance(advance);
     scene->target.beginFrame();
     instance.processFrame(scene->target.framebuffer(), &scene->input.record());
     glFinish();
@@ -340,6 +355,15 @@ void passThroughFrame() {
     pluginFrame(*scene->instance);
 }
 
+void fiveJetsFrame() {
+    pluginFrame(*scene->fiveJets);
+}
+
+// The pass-through frame timed beside fiveJetsFrame, which moves the clock.
+void passThroughBesideFire() {
+    pluginFrame(*scene->instance, 0.0);
+}
+
 void BM_HostTexturedTriangle(benchmark::State& state) {
     for (auto _ : state)
         hostTriangle();
@@ -357,6 +381,12 @@ void BM_PluginHeldSparksFrame(benchmark::State& state) {
         pluginFrame(*scene->heldJets);
 }
 BENCHMARK(BM_PluginHeldSparksFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PluginFiveHeldJetsFrame(benchmark::State& state) {
+    for (auto _ : state)
+        fiveJetsFrame();
+}
+BENCHMARK(BM_PluginFiveHeldJetsFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FirePassFiveDomains(benchmark::State& state) {
     for (auto _ : state)
@@ -419,6 +449,8 @@ int main(int argc, char** argv) {
         {"pass-through", scene->instance, -1.0f, {}},
         {"100 held flame jets on 64 regions", scene->heldJets, -1.0f, {}},
         {"100 held sparks jets (7000 sparks) on 64 regions", scene->heldJets, 8.0f, {}},
+        {"5 held Natural jets on 5 columns", scene->fiveJets, -1.0f, {}},
+        {"5 held Sparks jets on 5 columns (flames and 350 sparks)", scene->fiveJets, 8.0f, {}},
     };
     bool steady = true;
     long warmUp = 0;
@@ -436,6 +468,11 @@ int main(int argc, char** argv) {
         compositePass();
     });
     steady = steady && fireAllocations.steady == 0;
+    // Back to "Natural" for the timing, with a second for its flames to settle.
+    if (!setParameter(*scene->fiveJets, "Type", 0.0f))
+        return 1;
+    for (int i = 0; i < 60; ++i)
+        fiveJetsFrame();
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -455,6 +492,11 @@ int main(int argc, char** argv) {
         "goal %.1f: %s\n",
         passThrough.ratio(), passThrough.measured, passThrough.baseline, kPassThroughGoal,
         passThrough.ratio() <= kPassThroughGoal ? "met" : "missed");
+    const SideBySide fiveJets = sideBySide(fiveJetsFrame, passThroughBesideFire, 30);
+    std::printf(
+        "frame with 5 held Natural jets (Auto) / pass-through frame, side by side: %.2f "
+        "(%.3f ms / %.3f ms)\n",
+        fiveJets.ratio(), fiveJets.measured, fiveJets.baseline);
     const SideBySide fire = sideBySide(firePass, compositePass, 30);
     std::printf(
         "fire pass alone (5 domains) / composite pass with fire, side by side: %.2f "
@@ -469,6 +511,7 @@ int main(int argc, char** argv) {
         "%ld)\n",
         fireAllocations.steady, fireAllocations.warmUp);
     releaseFireScene();
+    scene->fiveJets->deinstantiate();
     scene->heldJets->deinstantiate();
     scene->instance->deinstantiate();
     // The first frames build the regions and size the lists; a counter that

@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ffgl/FFGLPlugin.h"
@@ -35,6 +36,43 @@ int litPixels(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
     return lit;
 }
 
+const uint8_t* pixelAt(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
+                       uint32_t x, uint32_t y) {
+    return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+}
+
+LitArea litArea(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height,
+                const PixelBox& box, int threshold) {
+    LitArea area;
+    double sumX = 0.0, sumY = 0.0, sumR = 0.0, sumG = 0.0, sumB = 0.0;
+    for (uint32_t y = box.y0; y < box.y1 && y < height; ++y) {
+        for (uint32_t x = box.x0; x < box.x1 && x < width; ++x) {
+            const uint8_t* p = pixelAt(rgba, width, height, x, y);
+            if (std::max({p[0], p[1], p[2]}) < threshold)
+                continue;
+            if (area.pixels == 0)
+                area.bounds = PixelBox{x, y, x + 1, y + 1};
+            area.bounds.x0 = std::min(area.bounds.x0, x);
+            area.bounds.x1 = std::max(area.bounds.x1, x + 1);
+            area.bounds.y1 = y + 1;  // rows are visited top-down
+            sumX += x + 0.5;
+            sumY += y + 0.5;
+            sumR += p[0];
+            sumG += p[1];
+            sumB += p[2];
+            ++area.pixels;
+        }
+    }
+    if (area.pixels > 0) {
+        area.centreX = sumX / area.pixels;
+        area.centreY = sumY / area.pixels;
+        area.red = sumR / area.pixels;
+        area.green = sumG / area.pixels;
+        area.blue = sumB / area.pixels;
+    }
+    return area;
+}
+
 bool uploadSolidPicture(host::InputPicture& picture, const uint8_t (&rgba)[4], uint32_t width,
                         uint32_t height) {
     std::vector<uint8_t> pixels;
@@ -51,7 +89,8 @@ bool HostedEffect::instantiate(const FFGLViewportStruct& viewport, uint32_t fram
                                uint32_t framebufferHeight) {
     instance_.deinstantiate();
     viewport_ = viewport;
-    return target_.ensure(framebufferWidth, framebufferHeight) && instance_.instantiate(viewport);
+    return target_.ensure(framebufferWidth, framebufferHeight, framePixels_) &&
+           instance_.instantiate(viewport);
 }
 
 bool HostedEffect::set(const std::string& name, float value) {
@@ -79,7 +118,7 @@ bool HostedEffect::beat(float bpm, float barPhase) {
 
 bool HostedEffect::resize(uint32_t width, uint32_t height) {
     viewport_ = FFGLViewportStruct{0, 0, width, height};
-    return target_.ensure(width, height) && instance_.resize(viewport_) == FF_SUCCESS;
+    return target_.ensure(width, height, framePixels_) && instance_.resize(viewport_) == FF_SUCCESS;
 }
 
 bool HostedEffect::resizeViewport(const FFGLViewportStruct& viewport) {
@@ -88,6 +127,10 @@ bool HostedEffect::resizeViewport(const FFGLViewportStruct& viewport) {
 }
 
 void HostedEffect::frame(double seconds, const FFGLTextureStruct* input) {
+    EXPECT_EQ(tryFrame(seconds, input), FF_SUCCESS);
+}
+
+FFUInt32 HostedEffect::tryFrame(double seconds, const FFGLTextureStruct* input) {
     host::ManualClock::advance(seconds);
     target_.beginFrame();
     // The host sets its viewport before it calls the plugin.
@@ -97,14 +140,19 @@ void HostedEffect::frame(double seconds, const FFGLTextureStruct* input) {
                static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
     GLint hostViewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, hostViewport);
-    EXPECT_EQ(instance_.frame(target_.framebuffer(), input), FF_SUCCESS);
+    const FFUInt32 result = instance_.frame(target_.framebuffer(), input);
     testsupport::expectHostGLState(target_.framebuffer(), hostViewport[0], hostViewport[1],
                                    hostViewport[2], hostViewport[3], "frame");
+    return result;
 }
 
 void HostedEffect::run(double seconds, double step) {
     for (double done = 0.0; done < seconds - 1e-9; done += step)
         frame(step);
+}
+
+LitArea HostedEffect::litArea(const PixelBox& box, int threshold) const {
+    return pipeline::litArea(readOutput(), width(), height(), box, threshold);
 }
 
 int HostedEffect::lit(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) const {
