@@ -35,7 +35,7 @@ render --size 320x180 --duration 2 --fps 30 --input pattern --set "Layout=Column
 ffmpeg -v error -nostdin -y -i "$work/burst.mp4" -vf "fps=4,tile=8x1" -frames:v 1 docs/burst.png
 
 render --size 640x360 --frames 60 --set "Output=Fire Only" --set "Layout=Columns" \
-  --set "Type=Sparks" --set "Hold Fire=on" --out "$work/fire-only"
+  --set "Type=Natural" --set "Hold Fire=on" --out "$work/fire-only"
 ffmpeg -v error -nostdin -y -f lavfi -i "color=c=gray:s=640x360" -i "$work/fire-only/frame_0059.png" \
   -filter_complex "[0]geq=lum='if(mod(floor(X/20)+floor(Y/20),2),200,110)':cb=128:cr=128[board];[board][1]overlay" \
   -frames:v 1 docs/fire-only.png
