@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 dir=${1:-build/release}
 min_time=${PYROVANE_BENCH_MIN_TIME:-0.2}
-benches=(bench_frame bench_setup)
+benches=(bench_frame bench_setup bench_solver)
 
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S . -B "$dir" -G Ninja -DPYROVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null ||

@@ -2,20 +2,19 @@
 // five domains, 20 Jacobi sweeps) on the headless context, as a ratio to a
 // floor measured in the same run: as many full-atlas draws as the step has
 // quad passes (9 + 20) of a plain pass that fetches one texel and writes it,
-// over the same targets. Each pass is also timed on its own against one floor draw.
-// The goal is a whole step within 1.5x the floor; it is reported, not
-// enforced. A steady step must make no heap allocation: operator new is
-// counted over 100 steps after warm-up, and the program fails when any
-// happened.
+// over the same targets, the two run in turns (the shared "ratio" and "goal"
+// counters). Each pass is also timed on its own against one floor draw. The
+// goal is a whole step within 1.5x the floor; scripts/bench.sh reports it. A steady step must make
+// no heap allocation: operator new is counted over 100 steps after warm-up, and the program fails
+// when any happened.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/support/SideBySide.h"
 #include "fire/FireSolver.h"
 #include "fire/SolverPrograms.h"
 #include "fire/SolverSettingsBuilder.h"
@@ -29,13 +28,14 @@ namespace {
 
 using tolix::SimulationAtlas;
 using Target = SimulationAtlas::Target;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kCellBudget = 170000;  // "Quality" "Auto"
 constexpr float kMinCell = 1.25f;
 constexpr int kJacobi = 20;
 constexpr int kDomains = 5;
 constexpr float kStep = 1.0f / 60.0f;
+// A whole step should cost at most this many times its floor.
+constexpr double kGoal = 1.5;
 
 struct Scene {
     host::GLContext context;
@@ -46,8 +46,6 @@ struct Scene {
     tolix::SolverSettings settings;
     std::vector<tolix::Splat> splats;
     float time = 0.0f;
-    double floorStep = 0.0;  // seconds per 28 floor draws
-    double floorDraw = 0.0;  // seconds per floor draw
 };
 
 Scene* scene = nullptr;
@@ -138,17 +136,6 @@ void solverStep() {
     scene->solver.step(kStep, scene->settings, scene->splats, scene->time);
 }
 
-// Seconds per iteration of `body`, each iteration ending with glFinish.
-double timeLoop(benchmark::State& state, const std::function<void()>& body) {
-    const Clock::time_point start = Clock::now();
-    for (auto _ : state) {
-        body();
-        glFinish();
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0.0;
-}
-
 void floorDraw(const Copy& c) {
     const SimulationAtlas& atlas = scene->solver.atlas();
     atlas.target(c.out).bind();
@@ -158,23 +145,28 @@ void floorDraw(const Copy& c) {
     glBindVertexArray(0);
 }
 
-void BM_FloorStep(benchmark::State& state) {
-    const std::vector<Copy> draws = floorDraws();
+void floorStep(const std::vector<Copy>& draws) {
     glUseProgram(scene->copy.program());
-    scene->floorStep = timeLoop(state, [&] {
-        for (const Copy& c : draws)
-            floorDraw(c);
-    });
+    for (const Copy& c : draws)
+        floorDraw(c);
     tolix::unbindUnit(0);
     glUseProgram(0);
-    scene->floorDraw = scene->floorStep / static_cast<double>(draws.size());
+}
+
+// Seconds that `work` takes on the GPU as well: each run ends with glFinish.
+template <typename Work>
+double finished(Work&& work) {
+    return benchsupport::secondsOf([&] {
+        work();
+        glFinish();
+    });
 }
 
 void BM_SolverStep(benchmark::State& state) {
-    const double perStep = timeLoop(state, solverStep);
-    const double ratio = scene->floorStep > 0.0 ? perStep / scene->floorStep : 0.0;
-    state.counters["x_floor"] = ratio;
-    state.counters["goal_1.5x_met"] = ratio <= 1.5 ? 1.0 : 0.0;
+    const std::vector<Copy> draws = floorDraws();
+    benchsupport::runSideBySide(
+        state, [&] { return finished([&] { floorStep(draws); }); },
+        [] { return finished(solverStep); }, kGoal);
 }
 
 // One pass on its own over the atlas as the steps left it, against one
@@ -219,8 +211,19 @@ void runPass(const PassRun& run, const tolix::StepFactors& f) {
 
 void BM_Pass(benchmark::State& state, PassRun run) {
     const tolix::StepFactors f = tolix::stepFactors(kStep, scene->settings);
-    const double perPass = timeLoop(state, [&] { runPass(run, f); });
-    state.counters["x_floor_draw"] = scene->floorDraw > 0.0 ? perPass / scene->floorDraw : 0.0;
+    const std::vector<Copy> draws = floorDraws();
+    const Copy& one = draws.front();
+    benchsupport::runSideBySide(
+        state,
+        [&] {
+            return finished([&] {
+                glUseProgram(scene->copy.program());
+                floorDraw(one);
+                tolix::unbindUnit(0);
+                glUseProgram(0);
+            });
+        },
+        [&] { return finished([&] { runPass(run, f); }); });
 }
 
 void registerPasses() {
@@ -248,7 +251,7 @@ void registerPasses() {
         const std::string name = std::string("BM_Pass/") + P::label(run.pass);
         benchmark::RegisterBenchmark(name.c_str(), BM_Pass, run)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseManualTime();
     }
 }
 
@@ -273,12 +276,9 @@ int main(int argc, char** argv) {
     const long steady = testsupport::allocationCount() - before;
     testsupport::countAllocationsOnThisThread(false);
 
-    benchmark::RegisterBenchmark("BM_FloorStep", BM_FloorStep)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
     benchmark::RegisterBenchmark("BM_SolverStep", BM_SolverStep)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->UseManualTime();
     registerPasses();
     benchmark::RunSpecifiedBenchmarks();
 
