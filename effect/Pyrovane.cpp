@@ -1,8 +1,8 @@
 // Pyrovane's GL hooks: what is built when the host hands over its context,
 // and the frame, stage by stage, in the order the stages depend on each other:
 // regions, sequencer, fire target, atlas, placement, solver, fire and sparks,
-// composite. Stages that belong to the gas simulation are named here and
-// filled in by the simulation itself.
+// composite. Each stage is an object or a function of its own subsystem; the
+// frame only hands them what they need and in which order.
 #include "effect/Pyrovane.h"
 
 #include <GL/glew.h>
@@ -110,8 +110,7 @@ void Pyrovane::onRender() {
 
     CompositeUniforms uniforms;
     uniforms.inputTexture = inputTexture();
-    // Unread when nothing was drawn; leaving the unit empty then lets software
-    // rasterisers compile the untaken fire taps away.
+    // Without fire the composite runs a variant that never reads the target.
     uniforms.fireTexture = hasFire ? fireTarget_.texture.name : 0;
     uniforms.maxU = inputMaxU();
     uniforms.maxV = inputMaxV();
