@@ -21,8 +21,6 @@ namespace host {
 
 namespace {
 
-constexpr size_t kKeptErrorBytes = 8192;
-
 // A pipe that holds a whole 1280x720 frame and more lets the host hand over a
 // frame and go on rendering while the child still works on the one before.
 // Beyond /proc/sys/fs/pipe-max-size (1 MiB by default) only a privileged
@@ -37,8 +35,19 @@ void closeQuietly(int& fd) {
 
 }  // namespace
 
+void keepStandardStreamsOpen() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1)
+            ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    }
+}
+
 ChildProcess::~ChildProcess() {
     wait();
+}
+
+bool ChildProcess::running() const {
+    return pid_ > 0;
 }
 
 bool ChildProcess::start(const std::vector<std::string>& argv, Pipe pipe, std::string* error) {
@@ -109,10 +118,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, Pipe pipe, std::s
     pipe_ = hostEnd;
     errorPipe_ = errors[0];
     exitCode_ = -1;
-    {
-        std::lock_guard<std::mutex> lock(errorMutex_);
-        errorText_.clear();
-    }
+    clearErrorText();
     errorReader_ = std::thread([this] {
         char buffer[4096];
         for (;;) {
@@ -121,10 +127,7 @@ bool ChildProcess::start(const std::vector<std::string>& argv, Pipe pipe, std::s
                 continue;
             if (got <= 0)
                 break;
-            std::lock_guard<std::mutex> lock(errorMutex_);
-            errorText_.append(buffer, static_cast<size_t>(got));
-            if (errorText_.size() > kKeptErrorBytes)
-                errorText_.erase(0, errorText_.size() - kKeptErrorBytes);
+            keepErrorText(buffer, static_cast<size_t>(got));
         }
     });
     return true;
@@ -184,19 +187,6 @@ int ChildProcess::wait() {
         errorReader_.join();
     closeQuietly(errorPipe_);
     return exitCode_;
-}
-
-std::string ChildProcess::errorText() const {
-    std::lock_guard<std::mutex> lock(errorMutex_);
-    return errorText_;
-}
-
-std::string ChildProcess::lastErrorLine() const {
-    std::string text = errorText();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    const size_t newline = text.find_last_of("\r\n");
-    return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
 bool programExists(const std::string& name) {

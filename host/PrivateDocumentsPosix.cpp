@@ -1,3 +1,5 @@
+// The private Documents folder on POSIX: the plugin finds Documents under
+// HOME, so a fresh folder made with mkdtemp becomes HOME.
 #include "host/PrivateDocuments.h"
 
 #include <stdlib.h>
@@ -9,15 +11,6 @@
 namespace host {
 
 namespace fs = std::filesystem;
-
-PrivateDocuments::~PrivateDocuments() {
-    remove();
-}
-
-std::string PrivateDocuments::setupPath() const {
-    return (fs::path(home_) / "Documents" / "Resolume Arena" / "Preferences" / "AdvancedOutput.xml")
-        .string();
-}
 
 bool PrivateDocuments::create(const std::string& setupFile, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -49,14 +42,6 @@ bool PrivateDocuments::create(const std::string& setupFile, std::string* error) 
     if (setenv("HOME", home_.c_str(), 1) != 0)
         return fail("cannot set HOME");
     return true;
-}
-
-void PrivateDocuments::remove() {
-    if (home_.empty())
-        return;
-    std::error_code fsError;
-    fs::remove_all(home_, fsError);
-    home_.clear();
 }
 
 }  // namespace host
