@@ -4,47 +4,10 @@
 #include <windows.h>
 
 #include "host/DynamicLibrary.h"
+#include "host/SystemErrorText.h"
+#include "host/WideText.h"
 
 namespace host {
-
-namespace {
-
-std::wstring widen(const std::string& text) {
-    if (text.empty())
-        return std::wstring();
-    const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    if (size <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, &wide[0], size);
-    return wide;
-}
-
-// The system's text for an error code, in UTF-8 without the trailing line break.
-std::string describe(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text;
-    if (length > 0 && buffer) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr,
-                                             0, nullptr, nullptr);
-        if (size > 0) {
-            text.resize(static_cast<size_t>(size));
-            WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), &text[0], size,
-                                nullptr, nullptr);
-        }
-    }
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    return text.empty() ? "error " + std::to_string(code) : text;
-}
-
-}  // namespace
 
 bool DynamicLibrary::open(const std::string& path, std::string* error) {
     close();
@@ -56,7 +19,7 @@ bool DynamicLibrary::open(const std::string& path, std::string* error) {
     SetThreadErrorMode(oldMode, nullptr);
     if (!module) {
         if (error)
-            *error = "cannot load " + path + ": " + describe(code);
+            *error = "cannot load " + path + ": " + systemErrorText(code);
         return false;
     }
     handle_ = module;

@@ -5,6 +5,9 @@
 //   HOME/Documents/Resolume Arena/Preferences/AdvancedOutput.xml,
 // where the plugin's watcher looks. The folder is removed again when the
 // object goes.
+//
+// On Windows the plugin finds Documents through the shell, not HOME, and
+// `create` refuses with the reason.
 #pragma once
 
 #include <string>

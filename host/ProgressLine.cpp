@@ -1,11 +1,11 @@
 #include "host/ProgressLine.h"
 
-#include <unistd.h>
+#include "host/TerminalOutput.h"
 
 namespace host {
 
 ProgressLine::ProgressLine(bool enabled, uint32_t totalFrames, std::FILE* out)
-    : shown_(enabled && out && ::isatty(::fileno(out)) == 1),
+    : shown_(enabled && isRedrawableTerminal(out)),
       out_(out),
       total_(totalFrames),
       start_(std::chrono::steady_clock::now()),

@@ -13,7 +13,6 @@
 #include <GL/glew.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,10 +23,10 @@
 #include "host/Commands.h"
 #include "host/CueList.h"
 #include "host/CueSchedule.h"
-#include "host/GLContext.h"
 #include "host/FrameReadback.h"
 #include "host/FrameTarget.h"
 #include "host/FrameTimes.h"
+#include "host/GLContext.h"
 #include "host/HostSupport.h"
 #include "host/ParameterSetting.h"
 #include "host/PluginInstance.h"
@@ -37,6 +36,7 @@
 #include "host/PrivateDocuments.h"
 #include "host/ProgressLine.h"
 #include "host/RenderOptions.h"
+#include "host/StopRequest.h"
 #include "host/TestPattern.h"
 #include "host/VideoEncoder.h"
 #include "host/VideoInput.h"
@@ -54,25 +54,6 @@ constexpr auto kSetupSettleTime = std::chrono::milliseconds(1500);
 
 // Exit code after Ctrl-C, as shells report it.
 constexpr int kExitInterrupted = 130;
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-extern "C" void requestStop(int) {
-    stopRequested = 1;
-}
-
-// Ctrl-C or a termination ends the render after the current frame, so the
-// video file is finished properly and the private Documents folder removed.
-void catchSignals() {
-    struct sigaction stop {};
-    stop.sa_handler = requestStop;
-    sigemptyset(&stop.sa_mask);
-    stop.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &stop, nullptr);
-    sigaction(SIGTERM, &stop, nullptr);
-    // A dead ffmpeg shows up as a failed write, not as the end of the host.
-    std::signal(SIGPIPE, SIG_IGN);
-}
 
 int failure(int code, const std::string& why) {
     std::fprintf(stderr, "pyrovane-host render: %s\n", why.c_str());
@@ -183,7 +164,7 @@ bool RenderJob::handOnOldest(std::string* error) {
 }
 
 int RenderJob::run() {
-    catchSignals();
+    catchStopRequests();
     const InputKind inKind = inputKind(options_.input);
     const OutputKind outKind = outputKind(options_.out);
     const bool needsFfmpeg =
@@ -296,7 +277,7 @@ int RenderJob::run() {
     const bool sendTime = library_.capability(FF_CAP_SET_TIME) == 1;
     const auto framesStart = std::chrono::steady_clock::now();
     uint32_t done = 0;
-    for (uint32_t frame = 0; frame < options_.frames && !stopRequested; ++frame) {
+    for (uint32_t frame = 0; frame < options_.frames && !stopRequested(); ++frame) {
         const double seconds = frame / options_.fps;
         ManualClock::set(seconds);
         if (sendTime)
@@ -359,7 +340,7 @@ int RenderJob::run() {
                         options_.out.c_str());
         }
     }
-    if (stopRequested) {
+    if (stopRequested()) {
         return failure(kExitInterrupted, "stopped after " + std::to_string(done) + " of " +
                                              std::to_string(options_.frames) + " frames");
     }

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "host/GLContext.h"
 #include "host/FrameReadback.h"
 #include "host/FrameSink.h"
 #include "host/FrameTarget.h"
+#include "host/GLContext.h"
 #include "host/PluginInstance.h"
 #include "host/PluginLibrary.h"
 #include "host/Png.h"

@@ -62,7 +62,7 @@ const char* const kRenderHelpFooter =
     "  picture stays.\n"
     "Output (--out): a folder of frame_0000.png ... (the default, \"out\"), FILE.mp4\n"
     "  (H.264, yuv420p: even sizes only), FILE.mov (ProRes 4444 with alpha) or \"none\"\n"
-    "  (render only, to measure). Video needs ffmpeg (apt-get install ffmpeg).\n"
+    "  (render only, to measure). Video needs ffmpeg and ffprobe on PATH.\n"
     "Cue file (--cues), one cue a line, \"TIME ACTION\"; # starts a comment:\n"
     "  0.5 press Burst            TIME in seconds: 2, 0.5, 3.25\n"
     "  bar 2.3 press < >          or \"bar BAR.BEAT\" at --bpm, four beats a bar;\n"
@@ -76,6 +76,7 @@ const char* const kRenderHelpFooter =
     "  Output setup, from a private Documents folder (HOME) made for the render and\n"
     "  removed after it; the first frame waits 1.5 s so the plugin's watcher, which\n"
     "  reads the file when the plugin starts and again every second, has read it.\n"
+    "  Not on Windows, where no private folder can stand in for Documents.\n"
     "On a terminal a progress line shows frames, frames per second and time left, and\n"
     "the end shows the plugin's time per frame (median, 95th percentile, worst).\n";
 

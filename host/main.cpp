@@ -1,34 +1,18 @@
 // pyrovane-host: a headless FFGL host for the command line. It lists a
 // plugin's parameters and renders frames of it to PNG files or video, with no
 // display.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
 
+#include "host/ChildProcess.h"
 #include "host/Commands.h"
 
-namespace {
-
-// A child process is handed its pipes as descriptors 0 to 2; when the host
-// itself was started with one of them closed, a pipe could land there and be
-// lost. /dev/null keeps the three taken.
-void keepStandardDescriptorsOpen() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) == -1)
-            ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    keepStandardDescriptorsOpen();
+    host::keepStandardStreamsOpen();
     CLI::App app(
         "pyrovane-host: loads an FFGL 2.1 effect plugin with a headless OpenGL 4.1 "
-        "context (EGL, no display) and drives it as a host does.",
+        "context (EGL, no display; WGL on Windows) and drives it as a host does.",
         "pyrovane-host");
     app.require_subcommand(1);
 
@@ -37,7 +21,7 @@ int main(int argc, char** argv) {
         "params",
         "lists the plugin's parameters: index, name, type, default, range, group and "
         "option texts, as a table, Markdown or JSON");
-    paramsCommand->add_option("PLUGIN", params.pluginPath, "the FFGL plugin library (.so)")
+    paramsCommand->add_option("PLUGIN", params.pluginPath, "the FFGL plugin library (.so, .dll)")
         ->required();
     CLI::Option* json = paramsCommand->add_flag("--json", params.json, "JSON for programs");
     paramsCommand->add_flag("--markdown", params.markdown, "a Markdown reference table")

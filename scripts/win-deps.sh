@@ -5,8 +5,13 @@
 # deb-src list derived from the machine's Debian sources, with private apt
 # state, so the system's package lists are left alone.
 #
-# Result: build/win-deps/prefix/{include,lib}. A second run with the prefix
-# present does nothing.
+# The header-only libraries (CLI11, nlohmann/json) come from the machine's
+# own packages: their headers and CMake package files are copied into the
+# prefix, so the cross build finds them there and never sees /usr/include.
+#
+# Result: build/win-deps/prefix/{include,lib,share/cmake}. A second run with
+# the prefix present builds nothing; it only refreshes the copied headers
+# when the packages changed.
 #   PYROVANE_WIN_DEPS  folder to work in (default build/win-deps)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +24,25 @@ stamp=$prefix/.complete
 
 fail() { echo "win-deps: $*" >&2; exit 1; }
 
+# copy_tree SOURCE TARGET: TARGET becomes a copy of SOURCE, with the files'
+# times kept, so an unchanged header does not make the build compile again.
+copy_tree() {
+  [ -d "$1" ] || fail "$1 is missing (scripts/install-deps.sh installs libcli11-dev and nlohmann-json3-dev)"
+  if [ -d "$2" ] && diff -rq "$1" "$2" >/dev/null 2>&1; then return 0; fi
+  rm -rf "$2"
+  mkdir -p "$(dirname "$2")"
+  cp -a "$1" "$2"
+}
+
+header_only() {
+  copy_tree /usr/include/CLI "$prefix/include/CLI"
+  copy_tree /usr/share/cmake/CLI11 "$prefix/share/cmake/CLI11"
+  copy_tree /usr/include/nlohmann "$prefix/include/nlohmann"
+  copy_tree /usr/share/cmake/nlohmann_json "$prefix/share/cmake/nlohmann_json"
+}
+
 if [ -f "$stamp" ]; then
+  header_only
   echo "win-deps: using $prefix"
   exit 0
 fi
@@ -150,6 +173,7 @@ cp "$libpng"/{png.h,pngconf.h,pnglibconf.h} "$prefix/include/"
 for file in "$glew/LICENSE.txt" "$zlib/LICENSE" "$libpng/LICENSE"; do
   [ -f "$file" ] && cp "$file" "$prefix/$(basename "$(dirname "$file")" | cut -d- -f1)-$(basename "$file")"
 done
+header_only
 rm -rf "$work/obj"
 touch "$stamp"
 echo "win-deps: done, $prefix"
