@@ -51,9 +51,10 @@ for probe in pinprobe-a pinprobe-b; do
   compile "${flags[@]}" -shared "${layer[@]}" tests/setup/win32/PinProbe.cpp "${libs[@]}" \
     -o "$out/$probe.dll"
 done
-# The watcher compiles for Windows too (it runs only in the host there).
+# The watcher compiles for Windows too (it runs only in the host there); the
+# tools are built for Windows whole by check-windows.sh.
 for source in setup/SetupCache.cpp setup/SetupCandidate.cpp setup/SetupChoice.cpp \
-              setup/SliceSource.cpp setup/SliceWatcher.cpp setup/tool/WatchCommands.cpp; do
+              setup/SliceSource.cpp setup/SliceWatcher.cpp; do
   compile "${flags[@]}" -fsyntax-only "$source"
 done
 
