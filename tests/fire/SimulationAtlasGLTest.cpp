@@ -10,6 +10,7 @@
 
 #include "fire/SimulationAtlas.h"
 #include "gl/GLState.h"
+#include "tests/fire/DomainBox.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
@@ -18,14 +19,7 @@ using tolix::JetDomain;
 using tolix::SimulationAtlas;
 
 JetDomain box(float x0, float y0, float w, float h) {
-    JetDomain d;
-    d.x0 = x0;
-    d.y0 = y0;
-    d.x1 = x0 + w;
-    d.y1 = y0 + h;
-    d.referenceLength = w > h ? w : h;
-    d.seed = 1.5f;
-    return d;
+    return testsupport::domainBox(x0, y0, w, h, 1.5f);
 }
 
 class SimulationAtlasGLTest : public testsupport::GLTest {
