@@ -84,7 +84,7 @@ void main() {
 
 CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
     if (!uniforms.hasFire)
-        return uniforms.mode == kOverInput ? kCompositeInputOnly : kCompositeNoFire;
+        return uniforms.mode == kOutputOverInput ? kCompositeInputOnly : kCompositeNoFire;
     // Haze reads the blurred fire, so it needs the taps as much as glow does.
     if (uniforms.glow > 0.0f || uniforms.haze > 0.0f)
         return kCompositeFireTaps;
@@ -92,8 +92,8 @@ CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
 }
 
 int compositeMode(bool hasInput, int outputOption) {
-    if (!hasInput && outputOption == kOverInput)
-        return kFireOnly;
+    if (!hasInput && outputOption == kOutputOverInput)
+        return kOutputFireOnly;
     return outputOption;
 }
 

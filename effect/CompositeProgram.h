@@ -14,20 +14,18 @@
 #include <cstdint>
 
 #include "gl/ShaderProgram.h"
+#include "jets/EffectOptions.h"
 
 namespace tolix {
 
 extern const char* const kCompositeFragmentBody;
-
-// Output modes of "Output".
-enum CompositeMode : int { kOverInput = 0, kFireOnly = 1, kOverBlack = 2 };
 
 // What the pass reads; the fire target is sampled at the internal resolution.
 struct CompositeUniforms {
     uint32_t inputTexture = 0;  // 0 when the host gives no input
     uint32_t fireTexture = 0;
     float maxU = 1.0f, maxV = 1.0f;
-    int mode = kOverInput;
+    int mode = kOutputOverInput;  // an "Output" option
     float glow = 0.0f;
     float haze = 0.0f;  // "Heat Haze" only while the solver ran this frame
     float time = 0.0f;

@@ -23,10 +23,6 @@
 
 namespace tolix {
 
-// The composite takes "Output" as it stands: its modes are the option's positions.
-static_assert(int{kOutputOverInput} == int{kOverInput} && int{kOutputFireOnly} == int{kFireOnly} &&
-              int{kOutputOverBlack} == int{kOverBlack});
-
 bool Pyrovane::onInitGL() {
     // Every step runs even when an earlier one failed, so the log names every
     // broken program at once.

@@ -106,7 +106,7 @@ TEST_F(CompositeProgramGLTest, OverInputWithoutFireIsAnExactPassThrough) {
         uniforms.inputTexture = input;
         uniforms.maxU = 0.625f;
         uniforms.maxV = 0.703125f;
-        uniforms.mode = tolix::kOverInput;
+        uniforms.mode = tolix::kOutputOverInput;
         uniforms.glow = glow;
         uniforms.haze = 1.0f;
         uniforms.time = 3.7f;
@@ -132,16 +132,16 @@ TEST_F(CompositeProgramGLTest, ModesWithoutFire) {
     CompositeUniforms uniforms;
     uniforms.glow = 0.6f;
     uniforms.haze = 0.3f;
-    uniforms.mode = tolix::kFireOnly;
+    uniforms.mode = tolix::kOutputFireOnly;
     expectEveryTexel(draw(32, 16, uniforms), {0, 0, 0, 0}, "Fire Only");
-    uniforms.mode = tolix::kOverBlack;
+    uniforms.mode = tolix::kOutputOverBlack;
     expectEveryTexel(draw(32, 16, uniforms), {0, 0, 0, 1}, "Over Black");
 }
 
 TEST_F(CompositeProgramGLTest, ModeRuleWithoutInputShowsFireOnly) {
-    EXPECT_EQ(tolix::compositeMode(false, tolix::kOverInput), tolix::kFireOnly);
-    EXPECT_EQ(tolix::compositeMode(false, tolix::kOverBlack), tolix::kOverBlack);
-    EXPECT_EQ(tolix::compositeMode(true, tolix::kOverInput), tolix::kOverInput);
+    EXPECT_EQ(tolix::compositeMode(false, tolix::kOutputOverInput), tolix::kOutputFireOnly);
+    EXPECT_EQ(tolix::compositeMode(false, tolix::kOutputOverBlack), tolix::kOutputOverBlack);
+    EXPECT_EQ(tolix::compositeMode(true, tolix::kOutputOverInput), tolix::kOutputOverInput);
     EXPECT_EQ(tolix::compositeMode(true, 7), 7);
 }
 
@@ -247,14 +247,14 @@ TEST_F(CompositeProgramGLTest, HazeDisplacesTheInputOnlyWhereThereIsHeat) {
 
     CompositeUniforms uniforms;
     uniforms.inputTexture = input;
-    uniforms.mode = tolix::kOverInput;
+    uniforms.mode = tolix::kOutputOverInput;
     uniforms.texelX = uniforms.texelY = 1.0f / size;
     uniforms.hasFire = true;
     uniforms.time = 1.3f;
     const std::vector<float> still = draw(size, size, uniforms);
     uniforms.haze = 1.0f;
     const std::vector<float> hazy = draw(size, size, uniforms);
-    uniforms.mode = tolix::kOverBlack;
+    uniforms.mode = tolix::kOutputOverBlack;
     const std::vector<float> black = draw(size, size, uniforms);
     uniforms.haze = 0.0f;
     const std::vector<float> blackStill = draw(size, size, uniforms);
