@@ -61,10 +61,12 @@ TEST_F(GLResourcesGLTest, InstancesLeaveNoObjectsAndAFlatHeap) {
             settledHeap = heapInUse();
     }
     // Bytes live through operator new, on every thread: the effect's and the
-    // framework's own. A leak of even a few dozen bytes a cycle adds up to
-    // more than this over 190 cycles. (The GL driver's C heap is not counted:
-    // llvmpipe keeps growing caches of its own.)
-    constexpr long long kTolerance = 2048;
+    // framework's own, and also the driver's C++ side (llvmpipe compiles every
+    // instance's shaders with LLVM, whose caches grow by up to about 70 bytes
+    // a cycle here). Any object of ours left behind per cycle (a program
+    // wrapper, a stream's record list, a setup) is far larger than that.
+    // (The driver's C heap is not counted.)
+    constexpr long long kTolerance = 32 * 1024;
     const long long growth = heapInUse() - settledHeap;
     EXPECT_LT(growth, kTolerance) << "heap grew by " << growth << " bytes from cycle " << kSettled
                                   << " to " << kCycles;
