@@ -2,10 +2,12 @@
 // and lists what its parameter queries answer. No GL is needed for this.
 #include <cstdio>
 
-#include "host/Commands.h"
-#include "host/HostSupport.h"
-#include "host/ParameterListing.h"
-#include "host/PluginLibrary.h"
+#include "host/ParamsCommand.h"
+
+#include "host/instance/LogCapture.h"
+#include "host/instance/ParameterListing.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/platform/ExitCode.h"
 
 namespace host {
 

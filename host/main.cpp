@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "host/ChildProcess.h"
-#include "host/Commands.h"
+#include "host/ParamsCommand.h"
+#include "host/platform/ChildProcess.h"
+#include "host/platform/ExitCode.h"
+#include "host/render/RenderCommand.h"
 
 int main(int argc, char** argv) {
     host::keepStandardStreamsOpen();

@@ -35,12 +35,12 @@
 #include "gl/VertexStream.h"
 
 #include "bench/support/SideBySide.h"
-#include "host/FrameTarget.h"
-#include "host/GLContext.h"
-#include "host/HostSupport.h"
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
-#include "host/TestPattern.h"
+#include "host/instance/ManualClock.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/platform/GLContext.h"
+#include "host/video/FrameTarget.h"
+#include "host/video/TestPattern.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

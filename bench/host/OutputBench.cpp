@@ -12,8 +12,8 @@
 #include <string>
 
 #include "bench/support/SideBySide.h"
-#include "host/RenderJob.h"
-#include "host/RenderOptions.h"
+#include "host/render/RenderJob.h"
+#include "host/render/RenderOptions.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "fire/SplatBuilder.h"
 #include "fire/StepFactors.h"
 #include "gl/GLState.h"
-#include "host/GLContext.h"
+#include "host/platform/GLContext.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace {

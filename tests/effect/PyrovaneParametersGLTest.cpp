@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/FrameTarget.h"
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/video/FrameTarget.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/ParameterListing.h"
-#include "host/ParameterSetting.h"
-#include "host/Png.h"
-#include "host/RenderOptions.h"
+#include "host/instance/ParameterListing.h"
+#include "host/instance/ParameterSetting.h"
+#include "host/render/RenderOptions.h"
+#include "host/video/Png.h"
 #include "tests/host/HostToolFixture.h"
 #include "tests/host/SampleParameters.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/CueList.h"
-#include "host/CueSchedule.h"
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
-#include "host/Png.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/render/CueList.h"
+#include "host/render/CueSchedule.h"
+#include "host/video/Png.h"
 #include "tests/host/HostToolFixture.h"
 #include "tests/host/SampleParameters.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "host/FrameReadback.h"
-#include "host/FrameTarget.h"
-#include "host/HostSupport.h"
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
+#include "host/instance/ManualClock.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/video/FrameReadback.h"
+#include "host/video/FrameTarget.h"
 #include "tests/host/FakePluginLog.h"
 #include "tests/support/GLTestContext.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/HostSupport.h"
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
+#include "host/instance/LogCapture.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
 #include "tests/host/FakePluginLog.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/PrivateDocuments.h"
+#include "host/platform/PrivateDocuments.h"
 
 namespace {
 

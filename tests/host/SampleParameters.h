@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/PluginLibrary.h"
+#include "host/instance/PluginLibrary.h"
 
 namespace hosttest {
 

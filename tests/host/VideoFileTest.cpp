@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/ChildProcess.h"
-#include "host/TestPattern.h"
+#include "host/platform/ChildProcess.h"
+#include "host/video/TestPattern.h"
 #include "tests/host/HostToolFixture.h"
 
 namespace {

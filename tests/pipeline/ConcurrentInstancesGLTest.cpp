@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/GLContext.h"
-#include "host/FrameTarget.h"
+#include "host/platform/GLContext.h"
+#include "host/video/FrameTarget.h"
 #include "tests/pipeline/PipelineGLTest.h"
 
 namespace pipeline {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/FrameTarget.h"
-#include "host/HostSupport.h"
+#include "host/instance/ManualClock.h"
+#include "host/video/FrameTarget.h"
 #include "tests/pipeline/PipelineGLTest.h"
 
 namespace pipeline {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/FrameTarget.h"
-#include "host/HostSupport.h"
+#include "host/instance/LogCapture.h"
+#include "host/video/FrameTarget.h"
 #include "tests/pipeline/PipelineGLTest.h"
 #include "tests/support/LiveGLObjects.h"
 

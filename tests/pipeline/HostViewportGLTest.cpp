@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/FrameTarget.h"
+#include "host/video/FrameTarget.h"
 #include "tests/pipeline/PipelineGLTest.h"
 
 namespace pipeline {

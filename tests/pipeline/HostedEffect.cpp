@@ -6,23 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "ffgl/FFGLPlugin.h"
-#include "host/HostSupport.h"
+#include "host/instance/ManualClock.h"
 
 namespace pipeline {
 
 int parameterIndex(const std::string& name) {
-    const FFUInt32 count = probe::callValue(FF_GET_NUM_PARAMETERS, 0).UIntValue;
-    for (FFUInt32 index = 0; index < count && count != FF_FAIL; ++index) {
-        const auto* text =
-            static_cast<const char*>(probe::callValue(FF_GET_PARAMETER_NAME, index).PointerValue);
-        // The interface hands names over in 16 bytes, not always terminated.
-        if (text && std::string(text, strnlen(text, 16)) == name)
-            return static_cast<int>(index);
-    }
-    return -1;
+    return probe::linkedPlugin().findParameter(name);
 }
 
 int litPixels(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, uint32_t x0,
@@ -95,12 +85,12 @@ bool HostedEffect::instantiate(const FFGLViewportStruct& viewport, uint32_t fram
 
 bool HostedEffect::set(const std::string& name, float value) {
     const int index = parameterIndex(name);
-    return index >= 0 && instance_.setFloat(static_cast<uint32_t>(index), value) == FF_SUCCESS;
+    return index >= 0 && instance_.setFloat(static_cast<uint32_t>(index), value);
 }
 
 bool HostedEffect::setText(const std::string& name, const char* text) {
     const int index = parameterIndex(name);
-    return index >= 0 && instance_.setText(static_cast<uint32_t>(index), text) == FF_SUCCESS;
+    return index >= 0 && instance_.setText(static_cast<uint32_t>(index), text);
 }
 
 float HostedEffect::get(const std::string& name) const {
@@ -113,17 +103,17 @@ bool HostedEffect::press(const std::string& name) {
 }
 
 bool HostedEffect::beat(float bpm, float barPhase) {
-    return instance_.setBeatInfo(bpm, barPhase) == FF_SUCCESS;
+    return instance_.setBeatInfo(bpm, barPhase);
 }
 
 bool HostedEffect::resize(uint32_t width, uint32_t height) {
     viewport_ = FFGLViewportStruct{0, 0, width, height};
-    return target_.ensure(width, height, framePixels_) && instance_.resize(viewport_) == FF_SUCCESS;
+    return target_.ensure(width, height, framePixels_) && instance_.resize(viewport_);
 }
 
 bool HostedEffect::resizeViewport(const FFGLViewportStruct& viewport) {
     viewport_ = viewport;
-    return instance_.resize(viewport_) == FF_SUCCESS;
+    return instance_.resize(viewport_);
 }
 
 void HostedEffect::frame(double seconds, const FFGLTextureStruct* input) {
@@ -140,7 +130,7 @@ FFUInt32 HostedEffect::tryFrame(double seconds, const FFGLTextureStruct* input) 
                static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
     GLint hostViewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, hostViewport);
-    const FFUInt32 result = instance_.frame(target_.framebuffer(), input);
+    const FFUInt32 result = instance_.processFrame(target_.framebuffer(), input);
     testsupport::expectHostGLState(target_.framebuffer(), hostViewport[0], hostViewport[1],
                                    hostViewport[2], hostViewport[3], "frame");
     return result;

@@ -1,6 +1,7 @@
 // One Pyrovane instance driven through this executable's plugMain the way a
-// host drives it: instantiate with GL, parameters by name, event presses,
-// beat info, resize, and frames into a host framebuffer on the manual clock.
+// host drives it, by the host's own instance layer: instantiate with GL,
+// parameters by name, event presses, beat info, resize, and frames into a host
+// framebuffer on the manual clock.
 // Every frame also checks the GL state the effect hands back. What a test
 // learns of the effect it learns as a host would: from the framebuffer, the
 // log and the GL objects in the context.
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/FrameTarget.h"
+#include "host/instance/PluginInstance.h"
+#include "host/video/FrameTarget.h"
 #include "tests/plugin/InProcessHost.h"
 
 namespace pipeline {
@@ -94,7 +96,7 @@ class HostedEffect {
     uint32_t height() const { return target_.height(); }
 
   private:
-    probe::ProbeInstance instance_;  // the host calls; it knows nothing of the effect
+    host::PluginInstance instance_{probe::linkedPlugin()};  // knows nothing of the effect
     host::FrameTarget target_;
     FFGLViewportStruct viewport_{};
     host::FramePixels framePixels_ = host::FramePixels::kRgba8;

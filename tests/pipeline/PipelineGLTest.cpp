@@ -7,7 +7,8 @@
 #include <memory>
 #include <system_error>
 
-#include "host/HostSupport.h"
+#include "host/instance/LogCapture.h"
+#include "host/instance/ManualClock.h"
 #include "setup/SliceSource.h"
 
 namespace pipeline {

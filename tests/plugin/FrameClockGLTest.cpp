@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "host/FrameTarget.h"
+#include "host/video/FrameTarget.h"
 #include "tests/plugin/InProcessHost.h"
 #include "tests/support/GLTestContext.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/FrameTarget.h"
-#include "host/HostSupport.h"
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
+#include "host/instance/LogCapture.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/video/FrameTarget.h"
 #include "tests/plugin/InProcessHost.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/HostGLState.h"

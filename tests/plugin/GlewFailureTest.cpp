@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "host/GLContext.h"
-#include "host/HostSupport.h"
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
+#include "host/instance/LogCapture.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/platform/GLContext.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/GLContext.h"
+#include "host/platform/GLContext.h"
 
 namespace testsupport {
 

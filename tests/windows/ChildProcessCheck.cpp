@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "host/ChildProcess.h"
-#include "host/WideText.h"
+#include "host/platform/ChildProcess.h"
+#include "host/platform/WideText.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/Png.h"
-#include "host/TestPattern.h"
+#include "host/video/Png.h"
+#include "host/video/TestPattern.h"
 
 namespace {
 

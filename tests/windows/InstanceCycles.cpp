@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "host/FrameTarget.h"
-#include "host/GLContext.h"
-#include "host/HostSupport.h"
-#include "host/ParameterSetting.h"
-#include "host/PluginInstance.h"
-#include "host/PluginLibrary.h"
-#include "host/TestPattern.h"
+#include "host/instance/LogCapture.h"
+#include "host/instance/ParameterSetting.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/platform/GLContext.h"
+#include "host/video/FrameTarget.h"
+#include "host/video/TestPattern.h"
 
 namespace {
 

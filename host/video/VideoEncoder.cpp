@@ -1,0 +1,67 @@
+// The encoder's command line. Rows arrive bottom-up as GL reads them; ffmpeg's
+// vflip turns them over without a copy on the host's side. "file:" keeps the
+// output path from being read as one of ffmpeg's protocols.
+#include "host/video/VideoEncoder.h"
+
+#include "host/video/FfmpegProgram.h"
+
+namespace host {
+
+bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t width,
+                        uint32_t height, double fps, std::string* error) {
+    path_ = path;
+    frameBytes_ = static_cast<size_t>(width) * height * 4;
+    std::vector<std::string> args = {
+        "ffmpeg",      "-v",
+        "error",       "-nostdin",
+        "-f",          "rawvideo",
+        "-pix_fmt",    "rgba",
+        "-video_size", std::to_string(width) + "x" + std::to_string(height),
+        "-framerate",  ffmpegRate(fps),
+        "-i",          "pipe:0",
+        "-vf",         "vflip",
+        "-an"};
+    if (format == VideoFormat::Mp4) {
+        // The cheapest preset: where GL itself runs on the processor (Mesa's
+        // llvmpipe), every cycle the encoder spends is taken from the render.
+        // CRF 18 keeps the picture visually lossless at any preset.
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-crf", "18",
+                                 "-pix_fmt", "yuv420p", "-movflags", "+faststart"});
+    } else {
+        args.insert(args.end(),
+                    {"-c:v", "prores_ks", "-profile:v", "4444", "-pix_fmt", "yuva444p10le"});
+    }
+    args.insert(args.end(), {"-y", "file:" + path});
+    std::string why;
+    if (!encoder_.start(args, ChildProcess::Pipe::ToChild, &why)) {
+        if (error)
+            *error = ffmpegStartFailure("ffmpeg", why);
+        return false;
+    }
+    return true;
+}
+
+bool VideoEncoder::write(const uint8_t* rgbaBottomUp, std::string* error) {
+    if (encoder_.writeAll(rgbaBottomUp, frameBytes_))
+        return true;
+    // The pipe broke: ffmpeg has stopped, and says why on its error output.
+    const int code = encoder_.wait();
+    if (error) {
+        *error = "ffmpeg stopped writing " + path_ + " (exit code " + std::to_string(code) +
+                 "): " + encoder_.lastErrorLine();
+    }
+    return false;
+}
+
+bool VideoEncoder::finish(std::string* error) {
+    const int code = encoder_.wait();
+    if (code == 0)
+        return true;
+    if (error) {
+        *error = "ffmpeg could not write " + path_ + " (exit code " + std::to_string(code) +
+                 "): " + encoder_.lastErrorLine();
+    }
+    return false;
+}
+
+}  // namespace host
