@@ -1,5 +1,5 @@
-// The path and file utilities on Windows: every path crosses into the system
-// as UTF-16 through the wide ("W") calls, so folder and file names with any
+// The file operations on Windows: every path crosses into the system as
+// UTF-16 through the wide ("W") calls, so folder and file names with any
 // characters work, whatever the user's code page.
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -9,65 +9,14 @@
 #endif
 #include <windows.h>
 
-#include <knownfolders.h>
-#include <objbase.h>
-#include <shlobj.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <climits>
-
-#include "setup/PathUtils.h"
-
-#ifdef _MSC_VER
-#pragma comment(lib, "shell32.lib")
-#pragma comment(lib, "ole32.lib")
-#endif
+#include "setup/FileAccess.h"
+#include "setup/JoinPath.h"
+#include "setup/WideText.h"
 
 namespace tolix {
-
-namespace {
-
-std::string knownFolder(REFKNOWNFOLDERID id) {
-    PWSTR path = nullptr;
-    const HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
-    std::string folder;
-    if (SUCCEEDED(result))
-        folder = toUtf8(path);
-    // The buffer must be freed even when the call reports failure.
-    if (path)
-        CoTaskMemFree(path);
-    return folder;
-}
-
-}  // namespace
-
-std::wstring toWide(std::string_view utf8) {
-    if (utf8.empty() || utf8.size() > static_cast<size_t>(INT_MAX))
-        return {};
-    const int length = static_cast<int>(utf8.size());
-    const int needed = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
-    if (needed <= 0)
-        return {};
-    std::wstring wide(static_cast<size_t>(needed), L'\0');
-    const int written = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, &wide[0], needed);
-    wide.resize(written > 0 ? static_cast<size_t>(written) : 0);
-    return wide;
-}
-
-std::string toUtf8(const wchar_t* utf16) {
-    if (!utf16 || !*utf16)
-        return {};
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, utf16, -1, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0)
-        return {};
-    std::string utf8(static_cast<size_t>(needed), '\0');
-    const int written =
-        WideCharToMultiByte(CP_UTF8, 0, utf16, -1, &utf8[0], needed, nullptr, nullptr);
-    // The count includes the terminator, which is not kept.
-    utf8.resize(written > 0 ? static_cast<size_t>(written) - 1 : 0);
-    return utf8;
-}
 
 std::FILE* openFile(const std::string& path, const char* mode) {
     return _wfopen(toWide(path).c_str(), toWide(mode ? mode : "").c_str());
@@ -80,17 +29,6 @@ bool statFile(const std::string& path, int64_t& modified, int64_t& size) {
     modified = static_cast<int64_t>(info.st_mtime);
     size = static_cast<int64_t>(info.st_size);
     return true;
-}
-
-std::string profileFolder() {
-    return knownFolder(FOLDERID_Profile);
-}
-
-std::string documentsFolder() {
-    std::string folder = knownFolder(FOLDERID_Documents);
-    if (folder.empty())
-        folder = joinPath(profileFolder(), "Documents");
-    return folder;
 }
 
 std::vector<std::string> listFiles(const std::string& folder, std::string_view extension) {
