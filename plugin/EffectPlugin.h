@@ -1,9 +1,10 @@
-// The framework base between our FFGL layer and an effect: value store and
-// trigger latch, frame clock and beat position, the host's frame snapshot, and
-// a guarded GL lifecycle that hands the host a known GL state after every entry
-// and clears the output when the effect's GL init failed. Effects declare their
-// parameters in the constructor, build GL resources in onInitGL and draw in
-// onRender.
+// The base between our FFGL layer and an effect. It answers the host's
+// per-instance calls through four parts: the value store (values, texts and
+// the trigger latch), the frame clock (effect time and beat), the host frame
+// taken at each frame's start, and the GL lifecycle that hands the host a
+// known GL state after every entry and clears the output when the effect's GL
+// init failed. Effects declare their parameters in the constructor, build GL
+// resources in onInitGL and draw in onRender.
 #pragma once
 
 #include <cstdint>
@@ -11,16 +12,20 @@
 #include <vector>
 
 #include "ffgl/FFGLPlugin.h"
+#include "plugin/FrameClock.h"
+#include "plugin/GLLifecycle.h"
+#include "plugin/HostFrame.h"
 #include "plugin/PluginDescriptor.h"
+#include "plugin/ValueStore.h"
 
 namespace tolix {
 
 class ShaderProgram;
 
-class TolixPlugin : public ffgl::CFFGLPlugin {
+class EffectPlugin : public ffgl::CFFGLPlugin {
   public:
-    explicit TolixPlugin(const PluginDescriptor& descriptor);
-    ~TolixPlugin() override;
+    explicit EffectPlugin(const PluginDescriptor& descriptor);
+    ~EffectPlugin() override;
 
     ffgl::FFResult InitGL(const FFGLViewportStruct* viewport) override;
     ffgl::FFResult DeInitGL() override;
@@ -35,41 +40,37 @@ class TolixPlugin : public ffgl::CFFGLPlugin {
     ffgl::FFResult Resize(const FFGLViewportStruct* viewport) override;
 
     const PluginDescriptor& descriptor() const { return descriptor_; }
-    int parameterCount() const { return parameterCount_; }
+    int parameterCount() const { return values_.size(); }
+
+    // The parts, for what the shorthands below leave out.
+    const FrameClock& clock() const { return clock_; }
+    const HostFrame& hostFrame() const { return hostFrame_; }
+    const GLLifecycle& glLifecycle() const { return gl_; }
 
     // Reading rules. An index that is negative or not below the parameter
     // count reads 0, false or an empty text.
-    float floatValue(int index) const;
+    float floatValue(int index) const { return values_.floatValue(index); }
     // Clamped to -1e8..1e8, then rounded half away from zero.
-    int intValue(int index) const;
-    bool boolValue(int index) const;  // value > 0.5
-    const std::string& textValue(int index) const;
+    int intValue(int index) const { return values_.intValue(index); }
+    bool boolValue(int index) const { return values_.boolValue(index); }  // value > 0.5
+    const std::string& textValue(int index) const { return values_.textValue(index); }
     // True once per latched press of an event parameter.
-    bool consumeTrigger(int index);
+    bool consumeTrigger(int index) { return values_.consumeTrigger(index); }
 
-    // Frame state, valid inside onRender.
-    // The host viewport's corner in its framebuffer; the output starts there.
-    int outputX() const { return static_cast<int>(currentViewport.x); }
-    int outputY() const { return static_cast<int>(currentViewport.y); }
-    int outputWidth() const { return outputWidth_; }
-    int outputHeight() const { return outputHeight_; }
-    double effectTime() const { return effectTime_; }
-    float frameDelta() const { return frameDelta_; }
-    float tempo() const { return tempo_; }
-    float barPhase() const { return barPhase_; }
-    float beatFraction() const { return beatFraction_; }
-    double beatPosition() const { return beatPosition_; }
-    double beatCount() const { return beatCount_; }
-    uint64_t frameCounter() const { return frameCounter_; }
-    uint32_t inputTexture() const { return inputTexture_; }
-    uint32_t inputWidth() const { return inputWidth_; }
-    uint32_t inputHeight() const { return inputHeight_; }
-    float inputMaxU() const { return inputMaxU_; }
-    float inputMaxV() const { return inputMaxV_; }
-    uint32_t hostFramebuffer() const { return hostFramebuffer_; }
-    double hostTime() const { return hostTime_; }
-    bool glReady() const { return glReady_; }
-    bool glFailed() const { return glFailed_; }
+    // The frame state an effect reads every frame, valid inside onRender.
+    // The output starts at (outputX, outputY) in the host framebuffer.
+    int outputX() const { return hostFrame_.outputX(); }
+    int outputY() const { return hostFrame_.outputY(); }
+    int outputWidth() const { return hostFrame_.outputWidth(); }
+    int outputHeight() const { return hostFrame_.outputHeight(); }
+    uint32_t hostFramebuffer() const { return hostFrame_.hostFramebuffer(); }
+    uint32_t inputTexture() const { return hostFrame_.inputTexture(); }
+    float inputMaxU() const { return hostFrame_.inputMaxU(); }
+    float inputMaxV() const { return hostFrame_.inputMaxV(); }
+    double effectTime() const { return clock_.effectTime(); }
+    float frameDelta() const { return clock_.frameDelta(); }
+    float tempo() const { return clock_.tempo(); }
+    double beatPosition() const { return clock_.beatPosition(); }
 
   protected:
     // Parameter declaration, from the effect's constructor only. Each returns
@@ -99,43 +100,16 @@ class TolixPlugin : public ffgl::CFFGLPlugin {
     virtual void onTextChanged(int index);
 
   private:
-    int appendSlot(FFUInt32 type, float defaultValue);
-    void advanceBeat();
-    bool validIndex(int index) const { return index >= 0 && index < parameterCount_; }
+    // Appends a value slot and describes a parameter with a number default
+    // to the host's queries.
+    int declareNumber(const char* name, FFUInt32 type, float defaultValue, const char* group);
+    void setGroup(int index, const char* group);
 
-    int32_t outputWidth_ = 0;
-    int32_t outputHeight_ = 0;
-    double effectTime_ = 0.0;
-    float frameDelta_ = 0.0f;
-    float tempo_ = 120.0f;
-    float barPhase_ = 0.0f;
-    float beatFraction_ = 0.0f;
-    double beatPosition_ = 0.0;
-    double beatCount_ = 0.0;
-    int32_t lastQuarter_ = 0;
-    // Until the host's first beat info the beat runs on the effect clock at
-    // the stored tempo; from then on the host's bar phase drives it.
-    bool hostSendsBeats_ = false;
-    bool followingHostBeats_ = false;
-    uint64_t frameCounter_ = 0;
-    uint32_t inputTexture_ = 0;
-    uint32_t inputWidth_ = 0;
-    uint32_t inputHeight_ = 0;
-    float inputMaxU_ = 1.0f;
-    float inputMaxV_ = 1.0f;
-    uint32_t hostFramebuffer_ = 0;
-    uint32_t emptyVertexArray_ = 0;
     PluginDescriptor descriptor_;
-    std::vector<float> values_;
-    std::vector<std::string> texts_;
-    std::vector<uint8_t> pendingTriggers_;
-    std::vector<uint8_t> textValued_;
-    std::string displayText_;
-    int32_t parameterCount_ = 0;
-    double lastClockReading_ = -1.0;
-    double hostTime_ = 0.0;
-    bool glReady_ = false;
-    bool glFailed_ = false;
+    ValueStore values_;
+    FrameClock clock_;
+    HostFrame hostFrame_;
+    GLLifecycle gl_;
 };
 
 }  // namespace tolix
