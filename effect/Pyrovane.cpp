@@ -19,7 +19,7 @@
 #include "jets/EffectOptions.h"
 #include "jets/JetPlacement.h"
 #include "jets/SparkInstance.h"
-#include "setup/PathUtils.h"
+#include "setup/UserFolders.h"
 
 namespace tolix {
 

@@ -23,13 +23,13 @@
 #include "jets/JetParameters.h"
 #include "jets/JetSequencer.h"
 #include "jets/PlacedJet.h"
+#include "plugin/EffectPlugin.h"
 #include "plugin/PluginDescriptor.h"
-#include "plugin/TolixPlugin.h"
 #include "setup/SliceSource.h"
 
 namespace tolix {
 
-class Pyrovane final : public TolixPlugin {
+class Pyrovane final : public EffectPlugin {
   public:
     Pyrovane();
     ~Pyrovane() override;

@@ -26,7 +26,7 @@ const PluginDescriptor& Pyrovane::pluginDescriptor() {
 // The effect's own state starts at its member initialisers: no auto-fire slot
 // seen (-1), cycle counter 0, seed counter 1, last burn long ago (-1e9 s),
 // clocks at 0, solver idle, one output pixel per atlas cell, hashes 0.
-Pyrovane::Pyrovane() : TolixPlugin(pluginDescriptor()) {
+Pyrovane::Pyrovane() : EffectPlugin(pluginDescriptor()) {
     const char* triggers = "Triggers";
     pFireOutwards_ = addEvent("< >", triggers);
     pFireInwards_ = addEvent("> <", triggers);

@@ -43,6 +43,9 @@ ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept {
 
 ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
     if (this != &other) {
+        // Only this object knows its program's name: overwritten, the program
+        // would stay in the context for good.
+        release();
         program_ = std::exchange(other.program_, 0u);
         label_ = std::move(other.label_);
         uniformCache_ = std::move(other.uniformCache_);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "setup/PathUtils.h"
+#include "setup/FileAccess.h"
 #include "setup/SetupParser.h"
 
 namespace tolix {

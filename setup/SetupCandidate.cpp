@@ -2,7 +2,8 @@
 // watcher visits them.
 #include "setup/SetupCandidate.h"
 
-#include "setup/PathUtils.h"
+#include "setup/FileAccess.h"
+#include "setup/JoinPath.h"
 
 namespace tolix {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "setup/PathUtils.h"
+#include "setup/FileAccess.h"
 #include "setup/SetupCache.h"
 #include "setup/SetupCandidate.h"
 #include "setup/SetupParser.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/PathUtils.h"
+#include "setup/FileAccess.h"
 #include "setup/SetupCache.h"
 #include "setup/SetupCandidate.h"
 #include "setup/SetupChoice.h"

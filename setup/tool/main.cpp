@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "setup/PathUtils.h"
+#include "setup/UserFolders.h"
 #include "setup/tool/SetupCommands.h"
 
 namespace {

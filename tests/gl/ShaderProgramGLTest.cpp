@@ -3,12 +3,14 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "gl/GLSLPrelude.h"
 #include "gl/GLState.h"
 #include "gl/ShaderProgram.h"
 #include "tests/gl/LogLines.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/LiveGLObjects.h"
 
 namespace {
 
@@ -104,6 +106,38 @@ TEST_F(ShaderProgramGLTest, ReleaseIsRepeatableAndEmptiesTheProgram) {
     EXPECT_EQ(program.program(), 0u);
     EXPECT_EQ(glIsProgram(name), GL_FALSE);
     EXPECT_EQ(program.uniformLocation("uColor"), -1);
+}
+
+TEST_F(ShaderProgramGLTest, MoveAssignmentReleasesTheProgramItOverwrites) {
+    const testsupport::LiveGLObjects before = testsupport::countLiveGLObjects();
+    tolix::ShaderProgram kept;
+    tolix::ShaderProgram moved;
+    ASSERT_TRUE(kept.build("kept", {kVertex}, {kFragment}));
+    ASSERT_TRUE(moved.build("moved", {kVertex}, {kFragment}));
+    const GLuint overwritten = kept.program();
+    const GLuint taken = moved.program();
+    moved.uniformLocation("uColor");  // a cached location travels with the program
+    EXPECT_EQ(testsupport::countLiveGLObjects().programs, before.programs + 2);
+
+    kept = std::move(moved);
+    EXPECT_EQ(testsupport::countLiveGLObjects().programs, before.programs + 1);
+    EXPECT_EQ(glIsProgram(overwritten), GL_FALSE);
+    EXPECT_EQ(kept.program(), taken);
+    EXPECT_EQ(kept.label(), "moved");
+    EXPECT_EQ(kept.uniformLocation("uColor"), glGetUniformLocation(taken, "uColor"));
+    EXPECT_EQ(moved.program(), 0u);
+
+    // Into an empty program, and out of one: nothing is made or lost.
+    tolix::ShaderProgram constructed(std::move(kept));
+    EXPECT_EQ(constructed.program(), taken);
+    moved = std::move(constructed);
+    kept = std::move(constructed);
+    EXPECT_EQ(moved.program(), taken);
+    EXPECT_EQ(kept.program(), 0u);
+    EXPECT_EQ(testsupport::countLiveGLObjects().programs, before.programs + 1);
+
+    moved.release();
+    EXPECT_EQ(testsupport::countLiveGLObjects(), before);
 }
 
 TEST_F(ShaderProgramGLTest, PreludeCompilesAndItsFunctionsAnswerAsWritten) {

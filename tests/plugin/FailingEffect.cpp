@@ -1,9 +1,9 @@
 // A plugin library whose effect cannot build its GL resources: it shows the
 // base's failure mode to a host. Its hooks log, so a host sees which ran.
-#include "ffgl/PluginRegistration.h"
 #include "base/HostLog.h"
+#include "ffgl/PluginRegistration.h"
+#include "plugin/EffectPlugin.h"
 #include "plugin/PluginIdentity.h"
-#include "plugin/TolixPlugin.h"
 
 namespace {
 
@@ -11,9 +11,9 @@ const tolix::PluginDescriptor kDescriptor = {
     "FAIL", "Failing Effect", "Failing Effect", "failing-effect", "0.0.1", 0, "GL init fails",
 };
 
-class FailingEffect : public tolix::TolixPlugin {
+class FailingEffect : public tolix::EffectPlugin {
   public:
-    FailingEffect() : TolixPlugin(kDescriptor) { addFloat("Amount", 0.5f, 0.0f, 1.0f); }
+    FailingEffect() : EffectPlugin(kDescriptor) { addFloat("Amount", 0.5f, 0.0f, 1.0f); }
 
   protected:
     bool onInitGL() override { return false; }

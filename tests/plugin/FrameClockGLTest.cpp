@@ -211,7 +211,7 @@ TEST_F(FrameClockGLTest, ZeroViewportFailsUntilResize) {
     EXPECT_EQ(instance.frame(target.framebuffer()), FF_FAIL);
     EXPECT_EQ(instance.frame(target.framebuffer()), FF_FAIL);
     EXPECT_EQ(instance.effect().renderCalls, 0);
-    EXPECT_EQ(instance.effect().frameCounter(), 0u);
+    EXPECT_EQ(instance.effect().clock().frameCounter(), 0u);
 
     EXPECT_EQ(probe::callPointer(FF_RESIZE, nullptr, instance.id()).UIntValue, FF_SUCCESS)
         << "a null viewport changes nothing";

@@ -87,7 +87,7 @@ TEST_F(GLLifecycleGLTest, FailureModeClearsAndStillHandsBackTheState) {
     probe::ProbeInstance instance;
     ASSERT_TRUE(instance.instantiate(64, 32)) << "a failed onInitGL still instantiates";
     EXPECT_EQ(lines, std::vector<std::string>{"TOLIX Probe: GL init failed - output stays clear"});
-    EXPECT_TRUE(instance.effect().glFailed());
+    EXPECT_TRUE(instance.effect().glLifecycle().failed());
 
     for (int frame = 0; frame < 3; ++frame) {
         fillRed(target);
@@ -99,13 +99,13 @@ TEST_F(GLLifecycleGLTest, FailureModeClearsAndStillHandsBackTheState) {
             << "frame " << frame << " starts " << firstTexel(pixels);
     }
     EXPECT_EQ(instance.effect().renderCalls, 0);
-    EXPECT_EQ(instance.effect().frameCounter(), 3u);
+    EXPECT_EQ(instance.effect().clock().frameCounter(), 3u);
 
     // DeInitGL still runs the release hook, after which frames fail untouched.
     ffgl::CFFGLPlugin& base = instance.effect();
     EXPECT_EQ(base.DeInitGL(), FF_SUCCESS);
     EXPECT_EQ(instance.effect().deInitCalls, 1);
-    EXPECT_FALSE(instance.effect().glReady());
+    EXPECT_FALSE(instance.effect().glLifecycle().ready());
     EXPECT_EQ(instance.frame(target.framebuffer()), FF_FAIL);
     EXPECT_EQ(base.DeInitGL(), FF_SUCCESS) << "a second DeInitGL is harmless";
     EXPECT_EQ(instance.effect().deInitCalls, 1);

@@ -97,9 +97,9 @@ TEST(ParameterRegistryTest, HostSeesEveryKindAsDeclared) {
 }
 
 // A colour declared first takes indices 0, 1 and 2; the next declaration gets 3.
-class ColourFirst : public tolix::TolixPlugin {
+class ColourFirst : public tolix::EffectPlugin {
   public:
-    ColourFirst() : TolixPlugin(descriptor()) {
+    ColourFirst() : EffectPlugin(descriptor()) {
         colour = addColour("Color", 1.0f, 0.45f, 0.1f, "Flame");
         next = addFloat("Next", 0.0f, 0.0f, 1.0f);
     }

@@ -31,7 +31,7 @@ const ffgl::PluginRegistration registration(ffgl::createInstance<ProbeEffect>,
 bool ProbeEffect::initSucceeds = true;
 RenderAction ProbeEffect::renderAction = RenderAction::Nothing;
 
-ProbeEffect::ProbeEffect() : TolixPlugin(kProbeDescriptor), action_(renderAction) {
+ProbeEffect::ProbeEffect() : EffectPlugin(kProbeDescriptor), action_(renderAction) {
     trigger = addEvent("Fire", "Triggers");
     trigger2 = addEvent("Fire Too", "Triggers");
     scale = addFloat("Scale", 2.5f, 0.2f, 10.0f, "Shape");
@@ -82,10 +82,10 @@ void ProbeEffect::onRender() {
     seen.frameDelta = frameDelta();
     seen.tempo = tempo();
     seen.beatPosition = beatPosition();
-    seen.beatCount = beatCount();
+    seen.beatCount = clock().beatCount();
     seen.inputTexture = inputTexture();
-    seen.inputWidth = inputWidth();
-    seen.inputHeight = inputHeight();
+    seen.inputWidth = hostFrame().inputWidth();
+    seen.inputHeight = hostFrame().inputHeight();
     seen.inputMaxU = inputMaxU();
     seen.inputMaxV = inputMaxV();
     seen.hostFramebuffer = hostFramebuffer();

@@ -1,4 +1,4 @@
-// A small effect over TolixPlugin for the base's tests: a few parameters of
+// A small effect over EffectPlugin for the base's tests: a few parameters of
 // every kind, counters for every hook, the frame state it saw in onRender, and
 // GL work that leaves the context as untidy as a real effect might.
 #pragma once
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gl/ShaderProgram.h"
-#include "plugin/TolixPlugin.h"
+#include "plugin/EffectPlugin.h"
 
 namespace probe {
 
@@ -31,7 +31,7 @@ struct FrameSeen {
     uint32_t hostFramebuffer = 0;
 };
 
-class ProbeEffect : public tolix::TolixPlugin {
+class ProbeEffect : public tolix::EffectPlugin {
   public:
     ProbeEffect();
     ~ProbeEffect() override;

@@ -1,15 +1,12 @@
-// The path and file utilities on Linux and macOS, where paths are already the
-// UTF-8 bytes the rest of the system keeps, so no conversion happens here. The
+// The file operations on Linux and macOS, where paths are already the UTF-8
+// bytes the rest of the system keeps, so no conversion happens here. The
 // results follow the Windows layer wherever they make sense: folders are not
-// files, the Documents folder sits in the profile (home) folder.
+// files, and links count as what they point to.
 #include <dirent.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-
-#include "setup/PathUtils.h"
+#include "setup/FileAccess.h"
+#include "setup/JoinPath.h"
 
 namespace tolix {
 
@@ -34,29 +31,6 @@ bool statFile(const std::string& path, int64_t& modified, int64_t& size) {
     modified = static_cast<int64_t>(info.st_mtime);
     size = static_cast<int64_t>(info.st_size);
     return true;
-}
-
-std::string profileFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    // Without HOME (daemons, stripped environments) the password database
-    // still knows the user's home.
-    long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
-    if (bufferSize <= 0)
-        bufferSize = 16384;
-    std::vector<char> buffer(static_cast<size_t>(bufferSize));
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-        !found->pw_dir) {
-        return {};
-    }
-    return found->pw_dir;
-}
-
-std::string documentsFolder() {
-    return joinPath(profileFolder(), "Documents");
 }
 
 std::vector<std::string> listFiles(const std::string& folder, std::string_view extension) {

@@ -1,14 +1,12 @@
-// The POSIX path and file layer against real temporary folders and files.
-#include "setup/PathUtils.h"
+// The POSIX file layer against real temporary folders and files.
 #include "base/Ascii.h"
+#include "setup/FileAccess.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,10 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PathUtilsTest : public ::testing::Test {
+class FileAccessTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pathutils-XXXXXX").string();
+        std::string pattern = (fs::temp_directory_path() / "fileaccess-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root = pattern;
     }
@@ -41,7 +39,7 @@ class PathUtilsTest : public ::testing::Test {
     fs::path root;
 };
 
-TEST_F(PathUtilsTest, ListFilesFiltersByExtensionInAnyCaseAndSortsByBytes) {
+TEST_F(FileAccessTest, ListFilesFiltersByExtensionInAnyCaseAndSortsByBytes) {
     for (const char* name : {"b.xml", "A.xml", "c.XML", "d.Xml", "Z.xml", "\xC3\xA9t\xC3\xA9.xml",
                              ".hidden.xml", ".xml", "xml", "notes.txt", "b.xml.bak"}) {
         write(name, "x");
@@ -74,14 +72,14 @@ TEST_F(PathUtilsTest, ListFilesFiltersByExtensionInAnyCaseAndSortsByBytes) {
     EXPECT_EQ(tolix::listFiles(root.string()), all);
 }
 
-TEST_F(PathUtilsTest, ListFilesOfAMissingFolderOrAFileIsEmpty) {
+TEST_F(FileAccessTest, ListFilesOfAMissingFolderOrAFileIsEmpty) {
     write("file.xml", "x");
     EXPECT_TRUE(tolix::listFiles(path("nowhere"), ".xml").empty());
     EXPECT_TRUE(tolix::listFiles(path("file.xml"), ".xml").empty());
     EXPECT_TRUE(tolix::listFiles(path("nowhere/deeper")).empty());
 }
 
-TEST_F(PathUtilsTest, ReadFileAcceptsExactlyTheLimit) {
+TEST_F(FileAccessTest, ReadFileAcceptsExactlyTheLimit) {
     struct Case {
         size_t size;
     };
@@ -99,7 +97,7 @@ TEST_F(PathUtilsTest, ReadFileAcceptsExactlyTheLimit) {
     }
 }
 
-TEST_F(PathUtilsTest, ReadFileFailsForMissingFilesAndFolders) {
+TEST_F(FileAccessTest, ReadFileFailsForMissingFilesAndFolders) {
     write("empty.xml", "");
     std::string out = "left over";
     EXPECT_TRUE(tolix::readFile(path("empty.xml"), out, 10));
@@ -112,7 +110,7 @@ TEST_F(PathUtilsTest, ReadFileFailsForMissingFilesAndFolders) {
     EXPECT_EQ(tolix::openFile(path("folder.xml"), "rb"), nullptr);
 }
 
-TEST_F(PathUtilsTest, StatFileGivesTimeAndSizeOrLeavesThemAlone) {
+TEST_F(FileAccessTest, StatFileGivesTimeAndSizeOrLeavesThemAlone) {
     write("setup.xml", std::string(42, 'x'));
     const timespec times[2] = {{1234567890, 0}, {1234567890, 500000000}};
     ASSERT_EQ(utimensat(AT_FDCWD, path("setup.xml").c_str(), times, 0), 0);
@@ -129,70 +127,12 @@ TEST_F(PathUtilsTest, StatFileGivesTimeAndSizeOrLeavesThemAlone) {
     EXPECT_EQ(size, 8);
 }
 
-TEST(PathUtils, JoinPathAddsASeparatorOnlyWhenNeeded) {
-    struct Case {
-        const char* a;
-        const char* b;
-        const char* joined;
-    };
-    for (const Case c : {Case{"", "b.xml", "b.xml"}, Case{"", "", ""}, Case{"docs", "b", "docs/b"},
-                         Case{"docs/", "b", "docs/b"}, Case{"docs\\", "b", "docs\\b"},
-                         Case{"docs", "", "docs/"}, Case{"/", "b", "/b"}}) {
-        EXPECT_EQ(tolix::joinPath(c.a, c.b), c.joined) << "'" << c.a << "' + '" << c.b << "'";
-    }
-}
-
-TEST(PathUtils, ToLowerAsciiLowersOnlyAsciiCapitals) {
+// The listing compares extensions through this lowering.
+TEST(FileAccess, ToLowerAsciiLowersOnlyAsciiCapitals) {
     EXPECT_EQ(tolix::toLowerAscii("AdvancedOutput.XML"), "advancedoutput.xml");
     // UTF-8 capitals (here 'Ä' and 'É') are bytes above 0x7F and stay.
     EXPECT_EQ(tolix::toLowerAscii("\xC3\x84@[Z`\xC3\x89"), "\xC3\x84@[z`\xC3\x89");
     EXPECT_EQ(tolix::toLowerAscii(std::string("A\0B", 3)), std::string("a\0b", 3));
-}
-
-// The home folder as the password database knows it, for the cases without HOME.
-std::string passwordHome() {
-    const passwd* entry = getpwuid(getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : "";
-}
-
-TEST(PathUtils, DocumentsFolderIsInTheHomeFolder) {
-    const char* home = std::getenv("HOME");
-    ASSERT_NE(home, nullptr);
-    EXPECT_EQ(tolix::profileFolder(), home);
-    EXPECT_EQ(tolix::documentsFolder(), tolix::joinPath(home, "Documents"));
-}
-
-// Changing HOME while another thread of this binary (the setup watcher) may
-// read it would be a race, so the cases run in a child process of their own.
-TEST(PathUtilsDeathTest, DocumentsFolderFollowsHomeOrThePasswordDatabase) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            struct Case {
-                const char* home;  // null: unset
-                std::string documents;
-            };
-            const std::string fallback = tolix::joinPath(passwordHome(), "Documents");
-            bool ok = true;
-            for (const Case& c : {Case{"/srv/user", "/srv/user/Documents"},
-                                  Case{"/srv/user/", "/srv/user/Documents"},
-                                  Case{nullptr, fallback}, Case{"", fallback}}) {
-                if (c.home) {
-                    setenv("HOME", c.home, 1);
-                } else {
-                    unsetenv("HOME");
-                }
-                const std::string documents = tolix::documentsFolder();
-                if (documents != c.documents) {
-                    std::fprintf(stderr, "HOME %s: got '%s', want '%s'\n",
-                                 c.home ? c.home : "(unset)", documents.c_str(),
-                                 c.documents.c_str());
-                    ok = false;
-                }
-            }
-            std::exit(ok ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,22 +1,12 @@
-// The parts of the path and file utilities that are the same on every
-// platform: built on openFile, or pure byte work.
-#include <algorithm>
+// The parts of the file operations that are the same on every platform: the
+// whole-file read built on openFile, and the listing's name filter and order.
+#include "setup/FileAccess.h"
 
-#include "setup/PathUtils.h"
+#include <algorithm>
 
 #include "base/Ascii.h"
 
 namespace tolix {
-
-namespace {
-
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-}  // namespace
 
 bool readFile(const std::string& path, std::string& out, uint64_t limit) {
     out.clear();
@@ -37,18 +27,6 @@ bool readFile(const std::string& path, std::string& out, uint64_t limit) {
     }
     std::fclose(file);
     return true;
-}
-
-std::string joinPath(std::string_view a, std::string_view b) {
-    std::string joined(a);
-    if (a.empty()) {
-        joined.assign(b);
-        return joined;
-    }
-    if (a.back() != '/' && a.back() != '\\')
-        joined.push_back(kSeparator);
-    joined.append(b);
-    return joined;
 }
 
 bool keepListedName(std::string_view name, std::string_view extension) {

@@ -1,0 +1,67 @@
+// The frame clock's steps: the clamped frame delta and the beat position,
+// from the effect time or from the host's bar phase.
+#include "plugin/FrameClock.h"
+
+#include <cmath>
+
+namespace tolix {
+
+namespace {
+constexpr float kFirstFrameDelta = 1.0f / 60.0f;
+constexpr float kMaxFrameDelta = 0.25f;
+// Bar phases this large have no fractional part left in a float.
+constexpr float kMaxBarPhase = 8388608.0f;  // 2^23
+}  // namespace
+
+void FrameClock::advance(double reading) {
+    if (lastReading_ < 0.0) {
+        frameDelta_ = kFirstFrameDelta;
+    } else {
+        const float delta = static_cast<float>(reading - lastReading_);
+        // Written so that a NaN from a host clock also ends up as 0.
+        frameDelta_ = delta > kMaxFrameDelta ? kMaxFrameDelta : (delta > 0.0f ? delta : 0.0f);
+    }
+    lastReading_ = reading;
+    effectTime_ += frameDelta_;
+    advanceBeat();
+}
+
+void FrameClock::advanceBeat() {
+    if (!hostSendsBeats_) {
+        // A host that never sends beat info still gets "every beat" from the
+        // clock, at the tempo it would otherwise have set.
+        beatPosition_ += static_cast<double>(frameDelta_) * static_cast<double>(tempo_) / 60.0;
+        beatCount_ = std::floor(beatPosition_);
+        beatFraction_ = static_cast<float>(beatPosition_ - beatCount_);
+        return;
+    }
+    const float quarters = 4.0f * barPhase_;
+    const float wholeQuarters = std::floor(quarters);
+    const int32_t quarter = static_cast<int32_t>(wholeQuarters) & 3;
+    beatFraction_ = quarters - wholeQuarters;
+    // The first frame on the host's beat counts no step: there is no earlier
+    // quarter of the host's to compare with. The count goes on from the
+    // beats the clock counted, so the position stays within the beat.
+    if (followingHostBeats_ && quarter != lastQuarter_)
+        beatCount_ += 1.0;
+    followingHostBeats_ = true;
+    lastQuarter_ = quarter;
+    beatPosition_ = beatCount_ + beatFraction_;
+}
+
+void FrameClock::setBeatInfo(float bpm, float barPhase) {
+    if (std::isfinite(bpm) && bpm > 1.0f && bpm < 1000.0f)
+        tempo_ = bpm;
+    if (!std::isfinite(barPhase))
+        return;
+    hostSendsBeats_ = true;
+    if (std::fabs(barPhase) >= kMaxBarPhase) {
+        barPhase_ = 0.0f;
+        return;
+    }
+    const float fraction = barPhase - std::floor(barPhase);
+    // A tiny negative phase rounds up to exactly 1; the phase stays below 1.
+    barPhase_ = fraction < 1.0f ? fraction : 0.0f;
+}
+
+}  // namespace tolix
