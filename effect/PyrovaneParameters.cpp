@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/Version.h"
 #include "jets/EffectOptions.h"
 
 namespace tolix {
@@ -16,7 +17,7 @@ const PluginDescriptor& Pyrovane::pluginDescriptor() {
         "TOLIX Pyrovane",
         "TOLIX Pyrovane",
         "tolix-pyrovane",
-        "1.1.0",
+        kVersion,
         0,
         "Real fire jets on slices: < > > < random burst, delay, scale, rotate, CO2, sparks",
     };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Version.h"
 #include "host/ParamsCommand.h"
 #include "host/platform/ChildProcess.h"
 #include "host/platform/ExitCode.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         "context (EGL, no display; WGL on Windows) and drives it as a host does.",
         "pyrovane-host");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("pyrovane-host ") + tolix::kVersion);
 
     host::ParamsOptions params;
     CLI::App* paramsCommand = app.add_subcommand(
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::Error& e) {
         const std::string command = renderCommand->parsed()   ? " render"

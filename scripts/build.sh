@@ -6,10 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh >&2
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPYROVANE_WERROR=ON >&2
+bash scripts/configure.sh release >&2
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pyrovane pyrovane-host pyrovane-setup)
-cmake --build build/release --target "${targets[@]}" >&2
+cmake --build --preset release --target "${targets[@]}" >&2
 
 plugin=build/release/effect/libpyrovane.so
 [ -f "$plugin" ] || plugin=$(find build/release -name 'libpyrovane.so' -print -quit)

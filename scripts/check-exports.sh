@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 dir=${1:-build/release}
 if [ ! -f "$dir/build.ninja" ]; then
-  cmake -S . -B "$dir" -G Ninja -DPYROVANE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  bash scripts/configure.sh release -B "$dir" >/dev/null
 fi
 cmake --build "$dir" --target pyrovane >/dev/null
 

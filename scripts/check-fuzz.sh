@@ -6,14 +6,12 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-build=$root/build/fuzz
+build=$root/build/fuzz  # the fuzz preset's folder
 seconds=${PYROVANE_FUZZ_SECONDS:-60}
 targets=(fuzz_xml_reader fuzz_entities fuzz_setup_parser)
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPYROVANE_FUZZ=ON -DPYROVANE_GL=OFF -DPYROVANE_TESTS=OFF -DPYROVANE_BENCH=OFF \
-  -DPYROVANE_WERROR=ON >/dev/null || { echo "fuzz: configure failed"; exit 1; }
-cmake --build "$build" --target "${targets[@]}" || { echo "fuzz: build failed"; exit 1; }
+bash scripts/configure.sh fuzz >/dev/null || { echo "fuzz: configure failed"; exit 1; }
+cmake --build --preset fuzz --target "${targets[@]}" || { echo "fuzz: build failed"; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -30,27 +30,20 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_odr_violation=0"
 
-# Objects are cached across runs and build folders when ccache is there.
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
+# Objects are cached across runs and build folders when ccache is there
+# (scripts/configure.sh sets it as the compiler launcher).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
+# PRESET: the configure, build and test presets of that name (CMakePresets.json).
 configure_and_test() {
-  local dir=$1; shift
-  local label_args=()
-  if [ -n "${CTEST_LABELS:-}" ]; then label_args=(-L "$CTEST_LABELS"); fi
-  cmake -S . -B "$dir" -G Ninja -DPYROVANE_WERROR=ON "${launcher[@]}" "$@" >/dev/null &&
-    cmake --build "$dir" &&
-    ctest --test-dir "$dir" --output-on-failure "${label_args[@]}"
+  bash scripts/configure.sh "$1" >/dev/null &&
+    cmake --build --preset "$1" &&
+    ctest --preset "$1"
 }
 
-step "build and test" configure_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-step "address and undefined sanitizers" configure_and_test build/asan -DCMAKE_BUILD_TYPE=Debug \
-  -DPYROVANE_SANITIZE=address,undefined -DPYROVANE_BENCH=OFF
-CTEST_LABELS=tsan step "thread sanitizer" configure_and_test build/tsan -DCMAKE_BUILD_TYPE=Debug \
-  -DPYROVANE_SANITIZE=thread -DPYROVANE_BENCH=OFF -DPYROVANE_GL=OFF
+step "build and test" configure_and_test release
+step "address and undefined sanitizers" configure_and_test asan
+step "thread sanitizer" configure_and_test tsan
 
 for check in scripts/check-*.sh; do
   [ -f "$check" ] || continue

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/Version.h"
 #include "setup/UserFolders.h"
 #include "setup/tool/SetupCommands.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         "files, for when slices get no fire.",
         "pyrovane-setup");
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("pyrovane-setup ") + tolix::kVersion);
 
     setuptool::ParseOptions parse;
     CLI::App* parseCommand = app.add_subcommand("parse", "what the parser makes of one setup file");
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::Error& e) {
         std::string command;

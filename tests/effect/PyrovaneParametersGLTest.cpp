@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Version.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
 #include "host/video/FrameTarget.h"
@@ -134,8 +135,9 @@ TEST_F(PyrovaneParametersGLTest, IdentityIsTheRegisteredOne) {
     EXPECT_EQ(library.info().APIMajorVersion, 2u);
     EXPECT_EQ(library.info().APIMinorVersion, 1u);
     EXPECT_EQ(library.info().PluginType, FF_EFFECT);
-    EXPECT_EQ(library.pluginMajorVersion(), 1u);
-    EXPECT_EQ(library.pluginMinorVersion(), 0u);
+    // The project's version, as FFGL carries it: major and minor.
+    EXPECT_EQ(library.pluginMajorVersion(), tolix::kVersionMajor);
+    EXPECT_EQ(library.pluginMinorVersion(), tolix::kVersionMinor);
     EXPECT_EQ(library.description(),
               "Real fire jets on slices: < > > < random burst, delay, scale, rotate, CO2, sparks");
     EXPECT_FALSE(library.about().empty());
