@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jets/EffectOptions.h"
+#include "jets/JetOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetParameters.h"
 #include "jets/JetRegion.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jets/EffectOptions.h"
+#include "jets/JetOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetLayout.h"
 #include "jets/JetParameters.h"

@@ -17,7 +17,8 @@
 #include "gl/RenderTarget.h"
 #include "gl/Texture.h"
 #include "gl/VertexStream.h"
-#include "jets/EffectOptions.h"
+#include "fire/FlameType.h"
+#include "fire/RenderPreset.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "jets/EffectOptions.h"
+#include "fire/FlameType.h"
+#include "fire/RenderPreset.h"
 
 namespace {
 
