@@ -7,9 +7,12 @@ namespace {
 
 // Physics: the defaults, the three gas types, and the cold "CO2 Jet" plume, in
 // which nothing burns and smoke sinks slowly against the lift.
-//                                     vortU  vort0  vortF  turbU  buoy   weight burn  cool  heatD sootK smokeD damp
-constexpr FlamePhysics kDefaultPhysics{0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f, 3.4f, 3.8f, 0.9f, 1.0f, 0.55f, 0.3f};
-constexpr FlamePhysics kGasPhysics{0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f, 5.0f, 5.0f, 0.9f, 0.2f, 0.55f, 0.3f};
+//                                     vortU  vort0  vortF  turbU  buoy   weight burn  cool  heatD
+//                                     sootK smokeD damp
+constexpr FlamePhysics kDefaultPhysics{0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f,
+                                       3.4f,  3.8f,  0.9f, 1.0f, 0.55f, 0.3f};
+constexpr FlamePhysics kGasPhysics{0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f,
+                                   5.0f,  5.0f,  0.9f, 0.2f, 0.55f, 0.3f};
 
 // "Natural", "Fire Column" and "Sparks" share the warm film.
 constexpr FlameLook kWarmLook{{1.6f, 0.42f, 0.02f}, 0.0f, 1.05f, false, {0.0f, 0.0f, 0.0f}};

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jets/JetOptions.h"
 #include "jets/JetDirection.h"
+#include "jets/JetOptions.h"
 #include "jets/SparkEmission.h"
 
 namespace tolix {

@@ -4,8 +4,8 @@
 // global operator new.
 #include <gtest/gtest.h>
 
-#include "fire/SplatBuilder.h"
 #include "fire/FlameType.h"
+#include "fire/SplatBuilder.h"
 #include "jets/JetLayout.h"
 #include "jets/JetPlacement.h"
 #include "jets/JetSequencer.h"

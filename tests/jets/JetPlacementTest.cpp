@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fire/SplatBuilder.h"
 #include "fire/FlameType.h"
+#include "fire/SplatBuilder.h"
 #include "jets/JetDirection.h"
 #include "jets/SparkInstance.h"
 #include "tests/jets/JetFixtures.h"
