@@ -36,8 +36,9 @@ struct RenderPreset {
 };
 
 // The look of "Type" (its row in fire/FlameType.h) with the sliders applied.
-// Types outside 0 ... 8 look like "Sparks". With "Colors" "Custom", "Color" becomes the film response of a
-// fire type (with a white core), or the smoke colour of the "CO2 Jet" plume.
+// Types outside 0 ... 8 look like "Sparks". With "Colors" "Custom", "Color"
+// becomes the film response of a fire type (with a white core), or the smoke
+// colour of the "CO2 Jet" plume.
 RenderPreset renderPreset(const RenderSliders& sliders);
 
 }  // namespace tolix
