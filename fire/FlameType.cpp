@@ -5,10 +5,10 @@ namespace tolix {
 
 namespace {
 
-// Physics: the defaults, the three gas types, and the cold "CO2 Jet" plume, in
-// which nothing burns and smoke sinks slowly against the lift.
-//                                     vortU  vort0  vortF  turbU  buoy   weight burn  cool  heatD
-//                                     sootK smokeD damp
+// Physics in FlamePhysics order: vorticity per U, base and factor, turbulence
+// per U, buoyancy, smoke weight, burn, cooling and heat decay rates, soot per
+// K, smoke decay and velocity damping rates. The defaults are shared by
+// "Natural" and "Sparks", the gas physics by the three gas types.
 constexpr FlamePhysics kDefaultPhysics{0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f,
                                        3.4f,  3.8f,  0.9f, 1.0f, 0.55f, 0.3f};
 constexpr FlamePhysics kGasPhysics{0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f,
@@ -17,9 +17,14 @@ constexpr FlamePhysics kGasPhysics{0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f,
 // "Natural", "Fire Column" and "Sparks" share the warm film.
 constexpr FlameLook kWarmLook{{1.6f, 0.42f, 0.02f}, 0.0f, 1.05f, false, {0.0f, 0.0f, 0.0f}};
 
+// One row per "Type", in option order: the nozzle (span, length and speed
+// factors, temperature, fuel, smoke, wobble and puff base and per U), the
+// physics, the look, whether its jets throw sparks, its burn limit.
+//
 // "Sparks" feeds only a short flame, 0.35 of the jet's length: its caps and
 // speed (0.12 and 1.7 on that short flame) are folded into the full length
-// in its nozzle.
+// in its nozzle. "CO2 Jet" is a cold plume: nothing burns, smoke sinks slowly
+// against the lift.
 constexpr FlameTypeRow kRows[kFlameTypeCount] = {
     // "Natural"
     {{0.8f, 0.11f, 1.25f, 1.5f, 2.4f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
