@@ -20,7 +20,7 @@ TEST(FlameTypeTest, ValuesOutsideTheOptionsTakeTheGasNozzleDefaultPhysicsAndTheS
     const tolix::FlameTypeRow& blueGas = tolix::flameTypeRow(tolix::kFlameBlueGas);
     const tolix::FlameTypeRow& natural = tolix::flameTypeRow(tolix::kFlameNatural);
     const tolix::FlameTypeRow& sparks = tolix::flameTypeRow(tolix::kFlameSparks);
-    for (int type : {-1, tolix::kFlameTypeCount, 1000000}) {
+    for (int type : {-1, static_cast<int>(tolix::kFlameTypeCount), 1000000}) {
         const tolix::FlameTypeRow& row = tolix::flameTypeRow(type);
         EXPECT_EQ(std::memcmp(&row.nozzle, &blueGas.nozzle, sizeof row.nozzle), 0) << type;
         EXPECT_EQ(std::memcmp(&row.physics, &natural.physics, sizeof row.physics), 0) << type;
