@@ -407,9 +407,12 @@ TEST_F(FireFrameGLTest, OnASlowHostSmokeThinsOutInsteadOfVanishingAtOnce) {
     // A host at 4 fps: its clock gains 0.25 s a frame, the simulation at most
     // three steps (0.05 s). The smoke of a "CO2 Jet" burst is given the whole
     // idle window of simulated time to thin out, so no frame wipes a large
-    // part of it at once, and when the window has passed the input shows.
-    middleColumn();
+    // part of it at once, and when the window has passed nothing is left.
+    // (Counted in effect time, the window closed 8 s after the last feed,
+    // when only 1.6 s had been simulated and the smoke was still dense.)
+    allColumns();
     ASSERT_TRUE(effect.set("Type", 7.0f));  // "CO2 Jet"
+    ASSERT_TRUE(effect.set("Duration", 2.0f));
     ASSERT_TRUE(effect.set("Output", kFireOnly));
     ASSERT_TRUE(effect.press("Burst"));
     const auto smokePixels = [](const std::vector<uint8_t>& out) {
@@ -420,7 +423,7 @@ TEST_F(FireFrameGLTest, OnASlowHostSmokeThinsOutInsteadOfVanishingAtOnce) {
     };
     constexpr int kFrameFraction = kWidth * kHeight / 100;  // 1% of the frame
     int peak = 0, previous = 0;
-    for (int f = 0; f < 170; ++f) {
+    for (int f = 0; f < 180; ++f) {
         frames(1, 0.25);
         const int covered = smokePixels(effect.readOutput());
         peak = std::max(peak, covered);
@@ -428,7 +431,7 @@ TEST_F(FireFrameGLTest, OnASlowHostSmokeThinsOutInsteadOfVanishingAtOnce) {
             << "frame " << f << ": smoke vanished from " << previous - covered << " pixels";
         previous = covered;
     }
-    EXPECT_GT(peak, 4 * kFrameFraction) << "the burst made little smoke";
+    EXPECT_GT(peak, 5 * kFrameFraction) << "the burst made little smoke";
     EXPECT_EQ(effect.litAnywhere(), 0) << "after 8 s of simulation the smoke is cleared";
 }
 
