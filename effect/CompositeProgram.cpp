@@ -4,6 +4,7 @@
 
 #include "gl/FullscreenTriangle.h"
 #include "gl/GLSLPrelude.h"
+#include "gl/PassState.h"
 
 namespace tolix {
 
@@ -97,7 +98,7 @@ int compositeMode(bool hasInput, int outputOption) {
     return outputOption;
 }
 
-bool CompositeProgram::build() {
+bool CompositeProgram::init() {
     bool built = true;
     for (int v = 0; v < kCompositeVariantCount; ++v) {
         built = variants_[v].build(
@@ -105,26 +106,41 @@ bool CompositeProgram::build() {
                     {kGLSLVersion, kVariantDefines[v], kGLSLPrelude, kCompositeFragmentBody}) &&
                 built;
     }
+    if (emptyVertexArray_ == 0)
+        glGenVertexArrays(1, &emptyVertexArray_);
     return built;
 }
 
 void CompositeProgram::release() {
     for (ShaderProgram& program : variants_)
         program.release();
+    if (emptyVertexArray_ != 0)
+        glDeleteVertexArrays(1, &emptyVertexArray_);
+    emptyVertexArray_ = 0;
 }
 
-ShaderProgram& CompositeProgram::use(const CompositeUniforms& uniforms) {
+void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuffer,
+                            const Viewport& viewport) {
     ShaderProgram& program = variants_[compositeVariant(uniforms)];
-    glUseProgram(program.program());
-    bindSampler(program, "uIn", 0, uniforms.inputTexture);
-    bindSampler(program, "uFire", 1, uniforms.fireTexture);
+    PassState pass;
+    pass.program = &program;
+    pass.blend = Blend::kOff;
+    pass.framebuffer = framebuffer;
+    pass.viewport = viewport;
+    pass.textures[0] = {"uIn", uniforms.inputTexture};
+    pass.textures[1] = {"uFire", uniforms.fireTexture};
+    applyPass(pass);
+
+    program.setUniform("uRes", static_cast<float>(viewport.width),
+                       static_cast<float>(viewport.height));
     program.setUniform("uMaxUV", uniforms.maxU, uniforms.maxV);
     program.setUniform("uMode", uniforms.mode);
     program.setUniform("uGlow", uniforms.glow);
     program.setUniform("uHaze", uniforms.haze);
     program.setUniform("uTime", uniforms.time);
     program.setUniform("uTexel", uniforms.texelX, uniforms.texelY);
-    return program;
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 }  // namespace tolix

@@ -13,10 +13,17 @@
 #include <array>
 #include <cstdint>
 
+#include "gl/GLState.h"
 #include "gl/ShaderProgram.h"
-#include "jets/EffectOptions.h"
 
 namespace tolix {
+
+// "Output"
+enum OutputMode : int32_t {
+    kOutputOverInput = 0,
+    kOutputFireOnly = 1,
+    kOutputOverBlack = 2,
+};
 
 extern const char* const kCompositeFragmentBody;
 
@@ -51,19 +58,22 @@ int compositeMode(bool hasInput, int outputOption);
 class CompositeProgram {
   public:
     // Builds every variant from the shared full-screen vertex stage, the GLSL
-    // prelude and the body above (all are attempted); true when all linked.
-    bool build();
+    // prelude and the body above (all are attempted), and the empty vertex
+    // array the full-screen triangle is drawn from; true when all linked.
+    bool init();
     void release();
+    // The pass keeps nothing between frames.
+    void reset() {}
 
-    // Uses the variant for `uniforms`, binds "uIn" to unit 0 and "uFire" to
-    // unit 1 and sets the uniforms; the caller draws the full-screen triangle
-    // with the returned program and unbinds the units.
-    ShaderProgram& use(const CompositeUniforms& uniforms);
+    // One full-screen triangle into `framebuffer` over `viewport`, blending
+    // off, with the variant for `uniforms`: "uIn" reads unit 0, "uFire" unit 1.
+    void draw(const CompositeUniforms& uniforms, uint32_t framebuffer, const Viewport& viewport);
 
     const ShaderProgram& variant(CompositeVariant which) const { return variants_[which]; }
 
   private:
     std::array<ShaderProgram, kCompositeVariantCount> variants_;
+    uint32_t emptyVertexArray_ = 0;
 };
 
 }  // namespace tolix

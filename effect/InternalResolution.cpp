@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jets/EffectOptions.h"
-
 namespace tolix {
 
 namespace {

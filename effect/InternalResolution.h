@@ -3,7 +3,17 @@
 // stays within that quality's pixel budget, and never below 16 x 16.
 #pragma once
 
+#include <cstdint>
+
 namespace tolix {
+
+// "Quality"
+enum Quality : int32_t {
+    kQualityAuto = 0,
+    kQualityFull = 1,
+    kQualityHalf = 2,
+    kQualityQuarter = 3,
+};
 
 struct InternalResolution {
     int width = 16;

@@ -1,8 +1,9 @@
 // Pyrovane's GL hooks: what is built when the host hands over its context,
 // and the frame, stage by stage, in the order the stages depend on each other:
-// regions, sequencer, fire target, atlas, placement, solver, fire and sparks,
-// composite. Each stage is an object or a function of its own subsystem; the
-// frame only hands them what they need and in which order.
+// parameters, regions, sequencer, fire target, atlas, placement, solver, fire
+// and sparks, composite. Each stage is an object or a function of its own
+// subsystem and sets its own GL state; the frame reads the parameters once and
+// hands every stage its share, in order.
 #include "effect/Pyrovane.h"
 
 #include <GL/glew.h>
@@ -10,99 +11,129 @@
 #include <algorithm>
 #include <utility>
 
-#include "effect/CompositeProgram.h"
 #include "effect/InternalResolution.h"
-#include "effect/SparkProgram.h"
+#include "fire/FlameType.h"
+#include "fire/RenderPreset.h"
 #include "fire/SolverSettingsBuilder.h"
 #include "fire/SplatBuilder.h"
-#include "gl/GLState.h"
-#include "jets/EffectOptions.h"
+#include "gl/PassState.h"
 #include "jets/JetPlacement.h"
-#include "jets/SparkInstance.h"
 #include "setup/UserFolders.h"
 
 namespace tolix {
 
+namespace {
+
+// What the fire pass reads of the atlas and the refresh.
+FireSources fireSources(const SimulationAtlas& atlas, const AtlasRefresh& refresh) {
+    FireSources sources;
+    sources.scalars = atlas.scalarTexture();
+    sources.velocity = atlas.velocityTexture();
+    sources.edges = refresh.edges().name;
+    sources.atlasWidth = static_cast<float>(atlas.width());
+    sources.atlasHeight = static_cast<float>(atlas.height());
+    sources.cellSize = atlas.cellSize();
+    sources.quads = &refresh.quadStream();
+    sources.quadCount = static_cast<int>(refresh.quads().size());
+    return sources;
+}
+
+}  // namespace
+
 bool Pyrovane::onInitGL() {
-    // Every step runs even when an earlier one failed, so the log names every
-    // broken program at once.
+    // Every stage is built even when an earlier one failed, so the log names
+    // every broken program at once.
     const bool fireBuilt = fire_.init();
-    const bool sparkBuilt = buildSparkProgram(sparkProgram_);
-    const bool compositeBuilt = compositePass_.build();
+    const bool sparksBuilt = sparks_.init();
+    const bool compositeBuilt = composite_.init();
     const bool solverBuilt = solver_.init();
-    sparkStream_.create(sparkAttributeSizes(), true);
-    atlas_.create();
+    atlas_.init();
+    atlasRefresh_.init();
     // The new handle subscribes before the old one lets go, so the watcher
     // never sees zero subscribers in between.
     std::unique_ptr<SliceSource> previous = std::move(sliceSource_);
     sliceSource_ = std::make_unique<SliceSource>(documentsFolder());
     previous.reset();
-    return fireBuilt && sparkBuilt && compositeBuilt && solverBuilt;
+    return fireBuilt && sparksBuilt && compositeBuilt && solverBuilt;
 }
 
 void Pyrovane::onDeInitGL() {
     fire_.release();
-    sparkProgram_.release();
-    compositePass_.release();
+    sparks_.release();
+    composite_.release();
     solver_.release();
-    sparkStream_.release();
     atlas_.release();
+    atlasRefresh_.release();
     fireTarget_.release();
-    fireTargetFailedWidth_ = 0;
-    fireTargetFailedHeight_ = 0;
+    fireTargetRetry_ = FireTargetRetry();
     sliceSource_.reset();
 }
 
 void Pyrovane::onRender() {
-    readJetParameters();
+    readFrameParameters();
+    const FrameParameters& p = frame_;
     refreshRegions();
-    runSequencer();
+    tickSequencer(p.presses, effectTime(), beatPosition(), jetLayout_, p.jets, sequencer_, jets_);
 
     const int width = outputWidth();
     const int height = outputHeight();
-    const InternalResolution internal = internalResolution(width, height, intValue(pQuality_));
+    const InternalResolution internal = internalResolution(width, height, p.quality);
     // Without a fire target the frame goes on without fire: the picture still
     // shows as "Output" says.
     const bool fireTargetReady = ensureFireTarget(internal.width, internal.height);
     const float scaleX = static_cast<float>(internal.width) / static_cast<float>(width);
     const float scaleY = static_cast<float>(internal.height) / static_cast<float>(height);
     const float minScale = std::min(scaleX, scaleY);
-    atlas_.refresh(solver_, jetLayout_, boolValue(pClipToSlice_), jetParams_.emitFrom,
-                   internal.cellBudget, 1.25f / minScale);
+    // Without its programs the solver never steps, so its atlas is not laid out.
+    if (solver_.programsReady()) {
+        atlasRefresh_.refresh(atlas_, jetLayout_, p.clipToSlice, p.jets.emitFrom,
+                              internal.cellBudget, 1.25f / minScale);
+    }
 
     burning_.clear();
     splats_.clear();
     sparkFloats_.clear();
-    placeJets(jets_, jetLayout_, jetParams_, effectTime(), burning_, sparkFloats_);
-    const FlameSliders sliders{jetParams_.type, jetParams_.width, jetParams_.turbulence,
-                               jetParams_.speed};
-    appendSplats(burning_, atlas_.regionDomain(), sliders, splats_);
+    placeJets(jets_, jetLayout_, p.jets, effectTime(), burning_, sparkFloats_);
+    const FlameSliders sliders{p.type, p.jets.width, p.jets.turbulence, p.jets.speed};
+    appendSplats(burning_, atlasRefresh_.regionDomain(), sliders, splats_);
 
-    const bool solverActive = solver_.advanceFrame(effectTime(), frameDelta(), jetParams_.speed,
-                                                   frameSolverSettings(), splats_);
-    const bool fireDrawn = fireTargetReady && solverActive && !atlas_.quads().empty();
+    const SolverSettings settings =
+        buildSolverSettings(p.type, p.jets.turbulence, p.smoke, p.jets.emitFrom, p.jets.rotate);
+    const bool solverActive =
+        solver_.advanceFrame(effectTime(), frameDelta(), p.jets.speed, settings, splats_);
+    const bool fireDrawn = fireTargetReady && solverActive && !atlasRefresh_.quads().empty();
     const bool sparksDrawn = fireTargetReady && !sparkFloats_.empty();
     const bool hasFire = fireDrawn || sparksDrawn;
 
     if (hasFire) {
-        fireTarget_.bind();
+        PassState clearPass;
+        clearPass.framebuffer = fireTarget_.framebuffer;
+        clearPass.viewport = {0, 0, internal.width, internal.height};
+        applyPass(clearPass);
         clear(0.0f, 0.0f, 0.0f, 0.0f);
     }
     if (fireDrawn) {
-        const RenderSliders look{intValue(pType_),        intValue(pColors_),
-                                 floatValue(pColor_),     floatValue(pColor_ + 1),
-                                 floatValue(pColor_ + 2), floatValue(pIntensity_),
-                                 floatValue(pSmoke_),     floatValue(pDetail_)};
-        fire_.draw(solver_, atlas_,
-                   FireView{internal.width, internal.height, scaleX, scaleY, solver_.shaderTime()},
-                   renderPreset(look));
+        const RenderSliders look{p.type, p.colors,         p.red,   p.green,
+                                 p.blue, p.jets.intensity, p.smoke, p.detail};
+        const FireView view{internal.width, internal.height,      scaleX,
+                            scaleY,         solver_.shaderTime(), fireTarget_.framebuffer};
+        fire_.draw(fireSources(atlas_, atlasRefresh_), view, renderPreset(look));
     }
-    if (sparksDrawn)
-        drawSparks(internal.width, internal.height, scaleX, scaleY);
-    setPremultipliedBlend(false);
-    glBindFramebuffer(GL_FRAMEBUFFER, hostFramebuffer());
-    // The host's viewport need not start at the framebuffer's corner.
-    glViewport(outputX(), outputY(), width, height);
+    if (sparksDrawn) {
+        SparkUniforms uniforms;
+        uniforms.width = internal.width;
+        uniforms.height = internal.height;
+        uniforms.scaleX = scaleX;
+        uniforms.scaleY = scaleY;
+        uniforms.speed = p.jets.speed;
+        uniforms.turbulence = p.jets.turbulence;
+        uniforms.custom = p.colors == kColorsCustom;
+        uniforms.red = p.red;
+        uniforms.green = p.green;
+        uniforms.blue = p.blue;
+        uniforms.target = fireTarget_.framebuffer;
+        sparks_.draw(sparkFloats_.data(), sparkFloats_.size(), uniforms);
+    }
 
     CompositeUniforms uniforms;
     uniforms.inputTexture = inputTexture();
@@ -110,96 +141,86 @@ void Pyrovane::onRender() {
     uniforms.fireTexture = hasFire ? fireTarget_.texture.name : 0;
     uniforms.maxU = inputMaxU();
     uniforms.maxV = inputMaxV();
-    uniforms.mode = compositeMode(inputTexture() != 0, intValue(pOutput_));
-    uniforms.glow = floatValue(pGlow_);
-    uniforms.haze = solverActive ? floatValue(pHeatHaze_) : 0.0f;
+    uniforms.mode = compositeMode(inputTexture() != 0, p.output);
+    uniforms.glow = p.glow;
+    uniforms.haze = solverActive ? p.heatHaze : 0.0f;
     uniforms.time = solver_.shaderTime();
     uniforms.texelX = 1.0f / static_cast<float>(internal.width);
     uniforms.texelY = 1.0f / static_cast<float>(internal.height);
     uniforms.hasFire = hasFire;
-    drawFullscreen(compositePass_.use(uniforms));
-    unbindUnit(1);
-    unbindUnit(0);
-    glUseProgram(0);
+    // The host's viewport need not start at the framebuffer's corner.
+    composite_.draw(uniforms, hostFramebuffer(), {outputX(), outputY(), width, height});
 }
 
 bool Pyrovane::ensureFireTarget(int width, int height) {
-    // A size that failed once is not tried again every frame: that would
-    // allocate and log on every frame. Another size tries again.
-    if (width == fireTargetFailedWidth_ && height == fireTargetFailedHeight_)
+    if (!fireTargetRetry_.due(width, height, effectTime()))
         return false;
-    if (fireTarget_.ensure(width, height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE)) {
-        fireTargetFailedWidth_ = 0;
-        fireTargetFailedHeight_ = 0;
+    const bool logFailure = !fireTargetRetry_.failedBefore(width, height);
+    if (fireTarget_.ensure(width, height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE, logFailure)) {
+        fireTargetRetry_.succeeded();
         return true;
     }
-    fireTargetFailedWidth_ = width;
-    fireTargetFailedHeight_ = height;
+    fireTargetRetry_.failed(width, height, effectTime());
     return false;
 }
 
-void Pyrovane::readJetParameters() {
-    JetParameters& p = jetParams_;
-    p.layout = intValue(pLayout_);
-    p.columns = intValue(pColumns_);
-    p.rows = intValue(pRows_);
-    p.gap = floatValue(pGap_);
-    p.onlySlices = textValue(pOnlySlices_);  // assignment keeps the storage
-    p.emitFrom = intValue(pEmitFrom_);
-    p.jetsPerSlice = intValue(pJetsPerSlice_);
-    p.offsetX = floatValue(pOffsetX_);
-    p.offsetY = floatValue(pOffsetY_);
-    p.sortBy = intValue(pSortBy_);
-    p.symmetrical = boolValue(pSymmetrical_);
-    p.holdFire = boolValue(pHoldFire_);
-    p.burstDelay = floatValue(pBurstDelay_);
-    p.autoFire = intValue(pAutoFire_);
-    p.autoPattern = intValue(pAutoPattern_);
-    p.type = intValue(pType_);
-    p.scale = floatValue(pScale_);
-    p.speed = floatValue(pSpeed_);
-    p.rotate = floatValue(pRotate_);
-    p.width = floatValue(pWidth_);
-    p.duration = floatValue(pDuration_);
-    p.intensity = floatValue(pIntensity_);
-    p.turbulence = floatValue(pTurbulence_);
+void Pyrovane::readFrameParameters() {
+    FrameParameters& f = frame_;
+    JetParameters& j = f.jets;
+    j.layout = intValue(pLayout_);
+    j.columns = intValue(pColumns_);
+    j.rows = intValue(pRows_);
+    j.gap = floatValue(pGap_);
+    j.onlySlices = textValue(pOnlySlices_);  // assignment keeps the storage
+    j.emitFrom = intValue(pEmitFrom_);
+    j.jetsPerSlice = intValue(pJetsPerSlice_);
+    j.offsetX = floatValue(pOffsetX_);
+    j.offsetY = floatValue(pOffsetY_);
+    j.sortBy = intValue(pSortBy_);
+    j.symmetrical = boolValue(pSymmetrical_);
+    j.holdFire = boolValue(pHoldFire_);
+    j.burstDelay = floatValue(pBurstDelay_);
+    j.autoFire = intValue(pAutoFire_);
+    j.autoPattern = intValue(pAutoPattern_);
+    j.scale = floatValue(pScale_);
+    j.speed = floatValue(pSpeed_);
+    j.rotate = floatValue(pRotate_);
+    j.width = floatValue(pWidth_);
+    j.duration = floatValue(pDuration_);
+    j.intensity = floatValue(pIntensity_);
+    j.turbulence = floatValue(pTurbulence_);
+
+    f.presses = {
+        consumeTrigger(pFireOutwards_),    consumeTrigger(pFireInwards_),
+        consumeTrigger(pFireLeftToRight_), consumeTrigger(pFireRightToLeft_),
+        consumeTrigger(pFireRandom_),      consumeTrigger(pFireBurst_),
+    };
+
+    f.type = intValue(pType_);
+    // The jets learn what the type asks of them from its row.
+    const FlameTypeRow& type = flameTypeRow(f.type);
+    j.sparks = type.sparks;
+    j.burnLimit = type.burnLimit;
+    f.smoke = floatValue(pSmoke_);
+    f.detail = floatValue(pDetail_);
+    f.colors = intValue(pColors_);
+    f.red = floatValue(pColorRed_);
+    f.green = floatValue(pColorGreen_);
+    f.blue = floatValue(pColorBlue_);
+
+    f.clipToSlice = boolValue(pClipToSlice_);
+
+    f.output = intValue(pOutput_);
+    f.quality = intValue(pQuality_);
+    f.glow = floatValue(pGlow_);
+    f.heatHaze = floatValue(pHeatHaze_);
 }
 
 void Pyrovane::refreshRegions() {
     // Before the GL hooks ran there is no handle, and so no setup.
     std::shared_ptr<const Setup> setup =
         sliceSource_ ? sliceSource_->current(outputWidth(), outputHeight()) : nullptr;
-    refreshJetLayout(jetLayout_, jets_, jetParams_, outputWidth(), outputHeight(), setup.get());
-}
-
-void Pyrovane::runSequencer() {
-    const TriggerPresses presses = {
-        consumeTrigger(pFireOutwards_),    consumeTrigger(pFireInwards_),
-        consumeTrigger(pFireLeftToRight_), consumeTrigger(pFireRightToLeft_),
-        consumeTrigger(pFireRandom_),      consumeTrigger(pFireBurst_),
-    };
-    tickSequencer(presses, effectTime(), beatPosition(), jetLayout_, jetParams_, sequencer_, jets_);
-}
-
-void Pyrovane::drawSparks(int internalWidth, int internalHeight, float scaleX, float scaleY) {
-    SparkUniforms uniforms;
-    uniforms.resolutionX = static_cast<float>(internalWidth);
-    uniforms.resolutionY = static_cast<float>(internalHeight);
-    uniforms.scaleX = scaleX;
-    uniforms.scaleY = scaleY;
-    uniforms.speed = floatValue(pSpeed_);
-    uniforms.turbulence = floatValue(pTurbulence_);
-    uniforms.custom = intValue(pColors_) == kColorsCustom;
-    uniforms.red = floatValue(pColor_);
-    uniforms.green = floatValue(pColor_ + 1);
-    uniforms.blue = floatValue(pColor_ + 2);
-    drawSparkInstances(sparkProgram_, sparkStream_, sparkFloats_.data(), sparkFloats_.size(),
-                       uniforms);
-}
-
-SolverSettings Pyrovane::frameSolverSettings() const {
-    return buildSolverSettings(intValue(pType_), floatValue(pTurbulence_), floatValue(pSmoke_),
-                               jetParams_.emitFrom, floatValue(pRotate_));
+    refreshJetLayout(jetLayout_, jets_, frame_.jets, outputWidth(), outputHeight(), setup.get());
 }
 
 }  // namespace tolix

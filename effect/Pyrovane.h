@@ -4,23 +4,21 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "effect/CompositeProgram.h"
+#include "effect/FireTargetRetry.h"
+#include "effect/FrameParameters.h"
+#include "effect/SparkStage.h"
 #include "fire/AtlasRefresh.h"
 #include "fire/FireRenderer.h"
 #include "fire/FireSolver.h"
-#include "fire/SolverSettings.h"
+#include "fire/SimulationAtlas.h"
 #include "fire/Splat.h"
 #include "gl/RenderTarget.h"
-#include "gl/ShaderProgram.h"
-#include "gl/VertexStream.h"
-#include "jets/EffectOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetLayout.h"
-#include "jets/JetParameters.h"
 #include "jets/JetSequencer.h"
 #include "jets/PlacedJet.h"
 #include "plugin/EffectPlugin.h"
@@ -65,7 +63,9 @@ class Pyrovane final : public EffectPlugin {
     int pSmoke_ = -1;
     int pDetail_ = -1;
     int pColors_ = -1;
-    int pColor_ = -1;  // red; green and blue follow at +1 and +2
+    int pColorRed_ = -1;  // "Color"
+    int pColorGreen_ = -1;
+    int pColorBlue_ = -1;
     // "Position"
     int pEmitFrom_ = -1;
     int pJetsPerSlice_ = -1;
@@ -89,34 +89,30 @@ class Pyrovane final : public EffectPlugin {
     int pGlow_ = -1;
     int pHeatHaze_ = -1;
 
-    // addOption with a row of the option table (jets/EffectOptions.h).
-    int addOptionParameter(const OptionParameter& option, int defaultPosition, const char* group);
-
-    // Frame stages, in frame order (Pyrovane.cpp).
-    bool ensureFireTarget(int width, int height);
-    void readJetParameters();
+    // Frame steps, in frame order (Pyrovane.cpp).
+    void readFrameParameters();
     void refreshRegions();
-    void runSequencer();
-    SolverSettings frameSolverSettings() const;
-    void drawSparks(int internalWidth, int internalHeight, float scaleX, float scaleY);
+    bool ensureFireTarget(int width, int height);
 
     // The frame's stages with their GL objects, from onInitGL to onDeInitGL.
-    FireSolver solver_;               // the gas simulation over the shared atlas
-    AtlasRefresh atlas_;              // domains, clip edges and fire quads of the regions
-    FireRenderer fire_;               // "pyrovane-fire"
-    ShaderProgram sparkProgram_;      // "pyrovane-spark"
-    CompositeProgram compositePass_;  // "pyrovane-comp", with and without fire
-    VertexStream sparkStream_;        // one spark record per instance
-    RenderTarget fireTarget_;         // RGBA16F at the internal resolution
-    // The internal size the fire target last failed at; 0 x 0 when none did.
-    int fireTargetFailedWidth_ = 0;
-    int fireTargetFailedHeight_ = 0;
+    // The atlas holds the gas of every jet domain: the refresh lays it out,
+    // the solver steps it and the fire pass reads it.
+    SimulationAtlas atlas_;
+    AtlasRefresh atlasRefresh_;        // domains, clip edges and fire quads of the regions
+    FireSolver solver_{atlas_};        // the gas simulation
+    FireRenderer fire_;                // "pyrovane-fire"
+    SparkStage sparks_;                // "pyrovane-spark"
+    CompositeProgram composite_;       // "pyrovane-comp", with and without fire
+    RenderTarget fireTarget_;          // RGBA16F at the internal resolution
+    FireTargetRetry fireTargetRetry_;  // when a size the target failed at is tried again
 
     // The host's screen setup; present between onInitGL and onDeInitGL.
     std::unique_ptr<SliceSource> sliceSource_;
 
+    // This frame's parameter values, read once at its start.
+    FrameParameters frame_;
+
     // Jets: regions on the layout, the sequencer and the live jets.
-    JetParameters jetParams_;  // this frame's copy of the jet parameters
     JetLayout jetLayout_;
     SequencerState sequencer_;
     std::vector<Jet> jets_;

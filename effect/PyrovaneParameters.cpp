@@ -4,12 +4,54 @@
 // the indices kept here. No GL: the prototype instance runs this too.
 #include "effect/Pyrovane.h"
 
+#include <iterator>
 #include <vector>
 
 #include "base/Version.h"
-#include "jets/EffectOptions.h"
+#include "effect/CompositeProgram.h"
+#include "effect/InternalResolution.h"
+#include "fire/FlameType.h"
+#include "fire/RenderPreset.h"
+#include "jets/JetOptions.h"
 
 namespace tolix {
+
+namespace {
+
+// The texts of every option parameter, the text at position i naming the
+// enum value i of the code that reads the option.
+constexpr const char* kTypeTexts[] = {"Natural",     "Inferno",  "Fire Column",
+                                      "Fireball",    "Blue Gas", "Green Fire",
+                                      "Purple Fire", "CO2 Jet",  "Sparks"};
+constexpr const char* kColorsTexts[] = {"Type", "Custom"};
+constexpr const char* kEmitFromTexts[] = {"Bottom Edge", "Center", "Top Edge", "Left Edge",
+                                          "Right Edge"};
+constexpr const char* kSortByTexts[] = {"X/Y Position", "Slice Order"};
+constexpr const char* kAutoFireTexts[] = {"Off",       "Every Beat",   "Every 2 Beats",
+                                          "Every Bar", "Every 2 Bars", "Every 1/2 Beat"};
+constexpr const char* kAutoPatternTexts[] = {"< >",    "> <",   "Left To Right", "Right To Left",
+                                             "Random", "Burst", "Cycle All"};
+constexpr const char* kLayoutTexts[] = {"Advanced Output", "Full Frame", "Grid", "Columns", "Rows"};
+constexpr const char* kOutputTexts[] = {"Over Input", "Fire Only", "Over Black"};
+constexpr const char* kQualityTexts[] = {"Auto", "Full", "Half", "Quarter"};
+
+static_assert(std::size(kTypeTexts) == kFlameTypeCount);
+static_assert(std::size(kColorsTexts) == kColorsCustom + 1);
+static_assert(std::size(kEmitFromTexts) == kEmitRightEdge + 1);
+static_assert(std::size(kSortByTexts) == kSortBySliceOrder + 1);
+static_assert(std::size(kAutoFireTexts) == kAutoFireEveryHalfBeat + 1);
+static_assert(std::size(kAutoPatternTexts) == kPatternCycleAll + 1);
+static_assert(std::size(kLayoutTexts) == kLayoutRows + 1);
+static_assert(std::size(kOutputTexts) == kOutputOverBlack + 1);
+static_assert(std::size(kQualityTexts) == kQualityQuarter + 1);
+
+// The list lives only for the call; the registry keeps its own copies.
+template <size_t N>
+std::vector<const char*> options(const char* const (&texts)[N]) {
+    return std::vector<const char*>(texts, texts + N);
+}
+
+}  // namespace
 
 const PluginDescriptor& Pyrovane::pluginDescriptor() {
     static const PluginDescriptor descriptor = {
@@ -39,7 +81,7 @@ Pyrovane::Pyrovane() : EffectPlugin(pluginDescriptor()) {
     pBurstDelay_ = addFloat("Burst Delay", 0.12f, 0.0f, 2.0f, triggers);
 
     const char* flame = "Flame";
-    pType_ = addOptionParameter(kTypeOption, kFlameNatural, flame);
+    pType_ = addOption("Type", options(kTypeTexts), kFlameNatural, flame);
     pScale_ = addFloat("Scale", 2.5f, 0.2f, 10.0f, flame);
     pSpeed_ = addFloat("Speed", 1.0f, 0.1f, 4.0f, flame);
     pRotate_ = addFloat("Rotate", 0.0f, -180.0f, 180.0f, flame);
@@ -49,23 +91,27 @@ Pyrovane::Pyrovane() : EffectPlugin(pluginDescriptor()) {
     pTurbulence_ = addFloat("Turbulence", 1.0f, 0.0f, 2.0f, flame);
     pSmoke_ = addFloat("Smoke", 0.4f, 0.0f, 1.0f, flame);
     pDetail_ = addFloat("Detail", 0.6f, 0.0f, 1.0f, flame);
-    pColors_ = addOptionParameter(kColorsOption, kColorsOfType, flame);
-    pColor_ = addColour("Color", 1.0f, 0.45f, 0.1f, flame);
+    pColors_ = addOption("Colors", options(kColorsTexts), kColorsOfType, flame);
+    // The base adds green and blue right after red.
+    pColorRed_ = addColour("Color", 1.0f, 0.45f, 0.1f, flame);
+    pColorGreen_ = pColorRed_ + 1;
+    pColorBlue_ = pColorRed_ + 2;
 
     const char* position = "Position";
-    pEmitFrom_ = addOptionParameter(kEmitFromOption, kEmitBottomEdge, position);
+    pEmitFrom_ = addOption("Emit From", options(kEmitFromTexts), kEmitBottomEdge, position);
     pJetsPerSlice_ = addInt("Jets Per Slice", 1, 1, 8, position);
     pOffsetX_ = addFloat("Offset X", 0.0f, -1.0f, 1.0f, position);
     pOffsetY_ = addFloat("Offset Y", 0.0f, -1.0f, 1.0f, position);
-    pSortBy_ = addOptionParameter(kSortByOption, kSortByPosition, position);
+    pSortBy_ = addOption("Sort By", options(kSortByTexts), kSortByPosition, position);
     pSymmetrical_ = addBool("Symmetrical", true, position);
 
     const char* autoGroup = "Auto";
-    pAutoFire_ = addOptionParameter(kAutoFireOption, kAutoFireOff, autoGroup);
-    pAutoPattern_ = addOptionParameter(kAutoPatternOption, kPatternCycleAll, autoGroup);
+    pAutoFire_ = addOption("Auto Fire", options(kAutoFireTexts), kAutoFireOff, autoGroup);
+    pAutoPattern_ =
+        addOption("Auto Pattern", options(kAutoPatternTexts), kPatternCycleAll, autoGroup);
 
     const char* slices = "Slices";
-    pLayout_ = addOptionParameter(kLayoutOption, kLayoutAdvancedOutput, slices);
+    pLayout_ = addOption("Layout", options(kLayoutTexts), kLayoutAdvancedOutput, slices);
     pColumns_ = addInt("Columns", 5, 1, 32, slices);
     pRows_ = addInt("Rows", 1, 1, 32, slices);
     pGap_ = addFloat("Gap", 0.01f, 0.0f, 0.1f, slices);
@@ -73,19 +119,12 @@ Pyrovane::Pyrovane() : EffectPlugin(pluginDescriptor()) {
     pClipToSlice_ = addBool("Clip To Slice", true, slices);
 
     const char* output = "Output";
-    pOutput_ = addOptionParameter(kOutputOption, kOutputOverInput, output);
-    pQuality_ = addOptionParameter(kQualityOption, kQualityAuto, output);
+    pOutput_ = addOption("Output", options(kOutputTexts), kOutputOverInput, output);
+    pQuality_ = addOption("Quality", options(kQualityTexts), kQualityAuto, output);
     pGlow_ = addFloat("Glow", 0.6f, 0.0f, 2.0f, output);
     pHeatHaze_ = addFloat("Heat Haze", 0.3f, 0.0f, 1.0f, output);
 }
 
 Pyrovane::~Pyrovane() = default;
-
-int Pyrovane::addOptionParameter(const OptionParameter& option, int defaultPosition,
-                                 const char* group) {
-    // The list lives only for the call; the registry keeps its own copies.
-    const std::vector<const char*> texts(option.texts, option.texts + option.count);
-    return addOption(option.name, texts, defaultPosition, group);
-}
 
 }  // namespace tolix

@@ -7,39 +7,26 @@
 
 #include "fire/AtlasKey.h"
 #include "fire/DomainPlan.h"
-#include "fire/FireSolver.h"
 #include "fire/SimulationAtlas.h"
 
 namespace tolix {
 
-void AtlasRefresh::create() {
+void AtlasRefresh::init() {
     quadStream_.create({4, 4, 4, 4}, true);
 }
 
 void AtlasRefresh::release() {
     quadStream_.release();
     edges_.release();
-    key_ = 0;
-}
-
-void AtlasRefresh::refresh(FireSolver& solver, const JetLayout& layout, bool clipToSlice,
-                           int emitFrom, int cellBudget, float minCellSize) {
-    refreshWith(solver, layout, clipToSlice, emitFrom, cellBudget, minCellSize);
+    reset();
 }
 
 void AtlasRefresh::refresh(SimulationAtlas& atlas, const JetLayout& layout, bool clipToSlice,
                            int emitFrom, int cellBudget, float minCellSize) {
-    refreshWith(atlas, layout, clipToSlice, emitFrom, cellBudget, minCellSize);
-}
-
-// The solver only forwards layout to its atlas; both are driven alike.
-template <class Layout>
-void AtlasRefresh::refreshWith(Layout& target, const JetLayout& layout, bool clipToSlice,
-                               int emitFrom, int cellBudget, float minCellSize) {
     if (!plan(layout, clipToSlice, emitFrom, cellBudget, minCellSize))
         return;
-    target.layout(domains_, cellBudget, usableMinCellSize(minCellSize));
-    publish(target.domainCount());
+    atlas.layout(domains_, cellBudget, usableMinCellSize(minCellSize));
+    publish(atlas.domainCount());
 }
 
 bool AtlasRefresh::plan(const JetLayout& layout, bool clipToSlice, int emitFrom, int cellBudget,
@@ -92,15 +79,15 @@ void AtlasRefresh::appendEdges(const JetRegion& region) {
     }
 }
 
-void AtlasRefresh::publish(int solverDomainCount) {
+void AtlasRefresh::publish(int atlasDomainCount) {
     const int32_t segments = static_cast<int32_t>(edgeFloats_.size() / 4);
     const int32_t rows = segments > kEdgesWidth ? (segments + kEdgesWidth - 1) / kEdgesWidth : 1;
     edgeFloats_.resize(static_cast<size_t>(rows) * kEdgesWidth * 4, 0.0f);
     edges_.upload(kEdgesWidth, rows, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE, edgeFloats_.data());
 
-    // After a failed layout the solver holds no domain, and nothing is drawn.
+    // After a failed layout the atlas holds no domain, and nothing is drawn.
     quads_.clear();
-    if (domains_.size() == static_cast<size_t>(solverDomainCount)) {
+    if (domains_.size() == static_cast<size_t>(atlasDomainCount)) {
         for (size_t k = 0; k < domains_.size(); ++k) {
             quads_.push_back(fireQuad(domains_[k], margin_, clipToSlice_, edgeSpans_[k].first,
                                       edgeSpans_[k].count));

@@ -1,8 +1,9 @@
 // What the frame derives from the jet regions for the simulation: one
 // JetDomain per enabled region (its box per "Clip To Slice" and "Emit
-// From"), the region-to-domain map the nozzles read, the clip outlines in
-// the edges texture and one FireQuad per domain for the fire pass. All of it
-// is rebuilt only when the atlas key changes.
+// From"), laid out in the SimulationAtlas it is handed, the region-to-domain
+// map the nozzles read, the clip outlines in the edges texture and one
+// FireQuad per domain for the fire pass. All of it is rebuilt only when the
+// atlas key changes.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,6 @@
 
 namespace tolix {
 
-class FireSolver;
 class SimulationAtlas;
 
 class AtlasRefresh {
@@ -27,17 +27,16 @@ class AtlasRefresh {
     static constexpr int32_t kEdgesWidth = 1024;
 
     // Creates the fire-quad stream.
-    void create();
+    void init();
     // Releases the stream and the edges texture and forgets the key, so the
     // next refresh rebuilds everything.
     void release();
+    // Forgets the key, so the next refresh rebuilds everything.
+    void reset() { key_ = 0; }
 
-    // Recomputes domains, map, edges and quads when the key changed, and lets
-    // the solver lay out its atlas. An unchanged key costs one hash and
-    // neither allocates nor uploads.
-    void refresh(FireSolver& solver, const JetLayout& layout, bool clipToSlice, int emitFrom,
-                 int cellBudget, float minCellSize);
-    // The same against an atlas of one's own.
+    // Recomputes domains, map, edges and quads when the key changed, and lays
+    // the domains out in `atlas`. An unchanged key costs one hash and neither
+    // allocates nor uploads.
     void refresh(SimulationAtlas& atlas, const JetLayout& layout, bool clipToSlice, int emitFrom,
                  int cellBudget, float minCellSize);
 
@@ -56,10 +55,6 @@ class AtlasRefresh {
         int32_t count = 0;
     };
 
-    // plan, layout by the solver or the atlas, publish.
-    template <class Layout>
-    void refreshWith(Layout& target, const JetLayout& layout, bool clipToSlice, int emitFrom,
-                     int cellBudget, float minCellSize);
     // Steps before layout: the key, the map, the domains and the segment
     // list. False when the key did not change.
     bool plan(const JetLayout& layout, bool clipToSlice, int emitFrom, int cellBudget,
@@ -67,13 +62,13 @@ class AtlasRefresh {
     // Appends the closed outlines of one region, up to kMaxEdges in all.
     void appendEdges(const JetRegion& region);
     // Steps after layout: the edges texture, the quads and their stream.
-    void publish(int solverDomainCount);
+    void publish(int atlasDomainCount);
 
     uint64_t key_ = 0;
     std::vector<int32_t> regionDomain_;  // domain per region, -1 for none
     std::vector<JetDomain> domains_;
     std::vector<FireQuad> quads_;
-    VertexStream quadStream_;  // aBox, aRect, aOrg, aMisc per quad
+    VertexStream quadStream_;  // aBox, aRect, aOrg, aSeedFadeSize per quad
     Texture edges_;            // RGBA32F, 1024 wide, one outline segment per texel
 
     // Scratch of the last rebuild, kept for its capacity.

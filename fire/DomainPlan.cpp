@@ -122,10 +122,10 @@ FireQuad fireQuad(const JetDomain& d, float m, bool clipToSlice, int32_t firstEd
     q.org[1] = d.y0;
     q.org[2] = static_cast<float>(firstEdge);
     q.org[3] = static_cast<float>(edgeCount);
-    q.misc[0] = d.seed;
-    q.misc[1] = clipToSlice ? 0.0f : std::max(0.06f * d.referenceLength, 4.0f);
-    q.misc[2] = d.x1 - d.x0;
-    q.misc[3] = d.y1 - d.y0;
+    q.seedFadeSize[0] = d.seed;
+    q.seedFadeSize[1] = clipToSlice ? 0.0f : std::max(0.06f * d.referenceLength, 4.0f);
+    q.seedFadeSize[2] = d.x1 - d.x0;
+    q.seedFadeSize[3] = d.y1 - d.y0;
     return q;
 }
 

@@ -11,10 +11,8 @@
 
 #include <algorithm>
 
-#include "fire/AtlasRefresh.h"
-#include "fire/FireSolver.h"
 #include "gl/GLSLPrelude.h"
-#include "gl/GLState.h"
+#include "gl/PassState.h"
 #include "gl/VertexStream.h"
 
 namespace tolix {
@@ -23,7 +21,7 @@ const char* const kFireVertexShader = R"GLSL(#version 410 core
 layout(location = 0) in vec4 aBox;   // drawn area, output pixels
 layout(location = 1) in vec4 aRect;  // atlas rectangle, cells
 layout(location = 2) in vec4 aOrg;   // domain origin; first clip edge; clip edge count
-layout(location = 3) in vec4 aMisc;  // seed; fade margin; domain width, height
+layout(location = 3) in vec4 aSeedFadeSize;  // seed; fade margin; domain width, height
 
 uniform vec2 uRes;
 uniform vec2 uScale;
@@ -31,7 +29,7 @@ uniform vec2 uScale;
 out vec2 vOut;
 flat out vec4 vRect;
 flat out vec4 vOrg;
-flat out vec4 vMisc;
+flat out vec4 vSeedFadeSize;
 
 void main() {
     int k = gl_VertexID % 6;
@@ -41,7 +39,7 @@ void main() {
     vOut = p;
     vRect = aRect;
     vOrg = aOrg;
-    vMisc = aMisc;
+    vSeedFadeSize = aSeedFadeSize;
     // Output y grows downward: the top of the output is the top of the target.
     vec2 r = p * uScale;
     gl_Position = vec4(r.x / uRes.x * 2.0 - 1.0, 1.0 - r.y / uRes.y * 2.0, 0.0, 1.0);
@@ -79,7 +77,7 @@ uniform int uCold;
 in vec2 vOut;
 flat in vec4 vRect;
 flat in vec4 vOrg;
-flat in vec4 vMisc;
+flat in vec4 vSeedFadeSize;
 out vec4 o;
 
 // Coverage by the region's outline: even-odd inside test over all its
@@ -146,17 +144,17 @@ void main() {
     if (T + S < 0.003) discard;
 
     float cover = clipCover(vOut);
-    if (vMisc.y > 0.0) {
+    if (vSeedFadeSize.y > 0.0) {
         vec2 lo = vOut - vOrg.xy;
-        vec2 hi = vOrg.xy + vMisc.zw - vOut;
+        vec2 hi = vOrg.xy + vSeedFadeSize.zw - vOut;
         float e = min(min(lo.x, lo.y), min(hi.x, hi.y));
-        cover *= smoothstep(0.0, vMisc.y, e);
+        cover *= smoothstep(0.0, vSeedFadeSize.y, e);
     }
     if (cover <= 0.002) discard;
 
     // About 14 billows across a typical region.
-    float refCells = sqrt(max(vMisc.z * vMisc.w, 1.0)) * 1.2 / uCell;
-    float n = flowBillow(cp, v, vMisc.x, 14.0 / max(refCells, 8.0));
+    float refCells = sqrt(max(vSeedFadeSize.z * vSeedFadeSize.w, 1.0)) * 1.2 / uCell;
+    float n = flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0));
     // Billows show most on the cooler surface; the hottest core stays smooth.
     float dk = uDetail * (1.0 - 0.55 * smoothstep(1.4, 2.6, T));
     float d = mix(1.0, 0.32 + 1.4 * smoothstep(0.1, 0.72, n), dk);
@@ -192,27 +190,20 @@ void FireRenderer::release() {
     program_.release();
 }
 
-void FireRenderer::draw(const FireSolver& solver, const AtlasRefresh& atlas, const FireView& view,
-                        const RenderPreset& preset) {
-    const SimulationAtlas& cells = solver.atlas();
-    FireSources sources;
-    sources.scalars = cells.scalarTexture();
-    sources.velocity = cells.velocityTexture();
-    sources.edges = atlas.edges().name;
-    sources.atlasWidth = static_cast<float>(cells.width());
-    sources.atlasHeight = static_cast<float>(cells.height());
-    sources.cellSize = cells.cellSize();
-    sources.quads = &atlas.quadStream();
-    sources.quadCount = static_cast<int>(atlas.quads().size());
-    draw(sources, view, preset);
-}
-
 void FireRenderer::draw(const FireSources& sources, const FireView& view,
                         const RenderPreset& preset) {
     if (program_.program() == 0 || sources.quads == nullptr || sources.quadCount <= 0)
         return;
-    setPremultipliedBlend(true);
-    glUseProgram(program_.program());
+    PassState pass;
+    pass.program = &program_;
+    pass.blend = Blend::kPremultiplied;
+    pass.framebuffer = view.target;
+    pass.viewport = {0, 0, view.width, view.height};
+    pass.textures[0] = {"uScal", sources.scalars};
+    pass.textures[1] = {"uVel", sources.velocity};
+    pass.textures[2] = {"uEdges", sources.edges};
+    applyPass(pass);
+
     program_.setUniform("uRes", static_cast<float>(view.width), static_cast<float>(view.height));
     program_.setUniform("uScale", view.scaleX, view.scaleY);
     // The soft clip edge is 1.5 render pixels wide, measured in output pixels.
@@ -220,9 +211,6 @@ void FireRenderer::draw(const FireSources& sources, const FireView& view,
     program_.setUniform("uTime", view.time);
     program_.setUniform("uAtlas", sources.atlasWidth, sources.atlasHeight);
     program_.setUniform("uCell", sources.cellSize);
-    bindSampler(program_, "uScal", 0, sources.scalars);
-    bindSampler(program_, "uVel", 1, sources.velocity);
-    bindSampler(program_, "uEdges", 2, sources.edges);
 
     program_.setUniform("uK", preset.k[0], preset.k[1], preset.k[2]);
     program_.setUniform("uCore", preset.core);
@@ -234,9 +222,6 @@ void FireRenderer::draw(const FireSources& sources, const FireView& view,
     program_.setUniform("uCold", preset.cold ? 1 : 0);
 
     sources.quads->drawInstances(6, sources.quadCount);
-    unbindUnit(2);
-    unbindUnit(1);
-    unbindUnit(0);
 }
 
 }  // namespace tolix

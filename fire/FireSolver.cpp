@@ -12,21 +12,19 @@
 namespace tolix {
 
 bool FireSolver::init() {
-    const bool linked = programs_.build();
-    atlas_.create();
+    programsReady_ = programs_.build();
     splatStream_.create({4, 4, 4, 4, 4}, true);
-    atlas_.setReady(linked);
-    return linked;
+    return programsReady_;
 }
 
 void FireSolver::release() {
     programs_.release();
-    atlas_.release();
     splatStream_.release();
+    programsReady_ = false;
 }
 
 void FireSolver::reset() {
-    atlas_.clear();
+    atlas_.reset();
 }
 
 ShaderProgram& FireSolver::use(SolverPrograms::Pass pass) {
@@ -47,7 +45,7 @@ uint32_t FireSolver::textureOf(SimulationAtlas::Target target) const {
 
 void FireSolver::step(float dt, const SolverSettings& settings, const std::vector<Splat>& splats,
                       float time) {
-    if (!atlas_.ready() || atlas_.domainCount() <= 0 || !(dt > 0.0f))
+    if (!programsReady_ || atlas_.domainCount() <= 0 || !(dt > 0.0f))
         return;
     const StepFactors f = stepFactors(dt, settings);
     using Pass = SolverPrograms::Pass;
@@ -177,16 +175,21 @@ void FireSolver::step(float dt, const SolverSettings& settings, const std::vecto
 
 bool FireSolver::advanceFrame(double effectTime, float frameDelta, float speed,
                               const SolverSettings& settings, const std::vector<Splat>& splats) {
-    if (!splats.empty())
+    if (!splats.empty()) {
         lastBurnTime_ = effectTime;
+        stepsSinceBurn_ = 0;
+    }
     const bool active = programsReady() && domainCount() > 0 &&
-                        SolverClock::withinIdleWindow(effectTime, lastBurnTime_, speed);
+                        SolverClock::withinIdleWindow(
+                            effectTime - lastBurnTime_,
+                            static_cast<double>(stepsSinceBurn_) * SolverClock::kStep, speed);
     if (active) {
         const int steps = clock_.stepsFor(frameDelta, speed);
         for (int i = 0; i < steps; ++i) {
             clock_.advanceStep();
             step(static_cast<float>(SolverClock::kStep), settings, splats, clock_.shaderTime());
         }
+        stepsSinceBurn_ += steps;
         running_ = true;
     } else if (running_) {
         // Fell idle: clear the fields once so the next burst starts from calm air.

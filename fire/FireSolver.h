@@ -1,8 +1,9 @@
-// The gas solver: its ten programs over the SimulationAtlas, the splat
-// stream, the fixed-step clock and the idle window. Each frame the pipeline
-// hands it the frame's nozzles; while something burned within the idle
-// window it advances every domain in steps of 1/60 s, and when it falls idle
-// it clears the fields once.
+// The gas solver: its ten programs, the splat stream, the fixed-step clock
+// and the idle window, stepping the SimulationAtlas it is handed (the effect
+// owns the atlas; AtlasRefresh lays it out). Each frame the pipeline hands it
+// the frame's nozzles; while something burned within the idle window it
+// advances every domain in steps of 1/60 s, and when it falls idle it clears
+// the fields once.
 #pragma once
 
 #include <cstdint>
@@ -19,18 +20,18 @@ namespace tolix {
 
 class FireSolver {
   public:
-    // Builds the programs (all are attempted) and creates the streams. True
-    // when every program linked; the atlas is ready from then on.
-    bool init();
-    // Releases every program, target and stream.
-    void release();
-    // All fields to zero.
-    void reset();
+    // Steps `atlas`, which outlives the solver.
+    explicit FireSolver(SimulationAtlas& atlas) : atlas_(atlas) {}
+    FireSolver(const FireSolver&) = delete;
+    FireSolver& operator=(const FireSolver&) = delete;
 
-    // Packs the domains into the atlas (see SimulationAtlas::layout).
-    void layout(std::vector<JetDomain>& domains, int cellBudget, float minCellSize) {
-        atlas_.layout(domains, cellBudget, minCellSize);
-    }
+    // Builds the programs (all are attempted) and creates the splat stream.
+    // True when every program linked; the solver steps only then.
+    bool init();
+    // Releases every program and the stream; the atlas is its owner's.
+    void release();
+    // All fields of the atlas to zero.
+    void reset();
 
     // One step of dt seconds (at most 0.05 s counts) with the frame's
     // settings and nozzles, at shader time `time`. Nothing without programs,
@@ -39,19 +40,21 @@ class FireSolver {
               float time);
 
     // The frame's simulation: notes whether any nozzle fed gas, and while
-    // something burned within the idle window (8 s at "Speed" 1) takes the
+    // something burned within the idle window (see SolverClock) takes the
     // steps the fixed clock owes; on falling idle clears the fields once.
     // Returns whether the solver was active this frame.
     bool advanceFrame(double effectTime, float frameDelta, float speed,
                       const SolverSettings& settings, const std::vector<Splat>& splats);
 
-    bool programsReady() const { return atlas_.ready(); }
+    bool programsReady() const { return programsReady_; }
     int domainCount() const { return atlas_.domainCount(); }
     const SimulationAtlas& atlas() const { return atlas_; }
-    // Whether the last frame stepped the solver, and the effect time of the
-    // last frame whose nozzles fed gas (-1e9 before the first).
+    // Whether the last frame stepped the solver, the effect time of the last
+    // frame whose nozzles fed gas (-1e9 before the first) and the steps taken
+    // from that frame on.
     bool running() const { return running_; }
     double lastBurnTime() const { return lastBurnTime_; }
+    int64_t stepsSinceBurn() const { return stepsSinceBurn_; }
     const SolverClock& clock() const { return clock_; }
     // The simulation clock as the GPU passes see it.
     float shaderTime() const { return clock_.shaderTime(); }
@@ -63,13 +66,16 @@ class FireSolver {
     void bindTarget(SimulationAtlas::Target target);
     uint32_t textureOf(SimulationAtlas::Target target) const;
 
-    SimulationAtlas atlas_;
+    SimulationAtlas& atlas_;
     SolverPrograms programs_;
+    bool programsReady_ = false;
     VertexStream splatStream_;  // aCD, aSz, aVal, aRect, aEx per splat
     std::vector<float> splatFloats_;
 
     SolverClock clock_;
     double lastBurnTime_ = -1e9;  // effect time of the last frame that fed a nozzle
+    // Steps taken from that frame on; before the first, more than any window.
+    int64_t stepsSinceBurn_ = int64_t{1} << 40;
     bool running_ = false;
 };
 

@@ -8,6 +8,12 @@
 
 namespace tolix {
 
+// "Colors"
+enum FlameColors : int32_t {
+    kColorsOfType = 0,
+    kColorsCustom = 1,
+};
+
 // The sliders the look reads; 0 is what a missing parameter reads.
 struct RenderSliders {
     int32_t type = 0;                             // "Type"
@@ -29,9 +35,10 @@ struct RenderPreset {
     float detail = 0.15f;                            // uDetail: billow strength
 };
 
-// The look of "Type" with the sliders applied. Types outside 0 ... 8 look like
-// "Sparks". With "Colors" "Custom", "Color" becomes the film response of a
-// fire type (with a white core), or the smoke colour of the "CO2 Jet" plume.
+// The look of "Type" (its row in fire/FlameType.h) with the sliders applied.
+// Types outside 0 ... 8 look like "Sparks". With "Colors" "Custom", "Color"
+// becomes the film response of a fire type (with a white core), or the smoke
+// colour of the "CO2 Jet" plume.
 RenderPreset renderPreset(const RenderSliders& sliders);
 
 }  // namespace tolix

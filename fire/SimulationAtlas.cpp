@@ -54,7 +54,7 @@ constexpr TargetFormat kTargetFormats[SimulationAtlas::kTargetCount] = {
 
 }  // namespace
 
-void SimulationAtlas::create() {
+void SimulationAtlas::init() {
     domainQuads_.create({4, 4}, true);
 }
 
@@ -66,7 +66,6 @@ void SimulationAtlas::release() {
     domainCount_ = 0;
     width_ = 0;
     height_ = 0;
-    ready_ = false;
 }
 
 SimulationAtlas::Packing SimulationAtlas::pack(std::vector<JetDomain>& domains, int cellBudget,
@@ -150,8 +149,6 @@ bool SimulationAtlas::unchanged(const std::vector<JetDomain>& domains,
 }
 
 void SimulationAtlas::layout(std::vector<JetDomain>& domains, int cellBudget, float minCellSize) {
-    if (!ready_)
-        return;
     const Packing packing = pack(domains, cellBudget, minCellSize);
     if (!packing.fits || domains.empty()) {
         // Targets, stream and indices keep their state; nothing is simulated.
@@ -193,10 +190,10 @@ void SimulationAtlas::layout(std::vector<JetDomain>& domains, int cellBudget, fl
         out = std::copy(record, record + 8, out);
     }
     domainQuads_.upload(quadFloats_.data(), quadFloats_.size());
-    clear();
+    reset();
 }
 
-void SimulationAtlas::clear() {
+void SimulationAtlas::reset() {
     for (const RenderTarget& t : targets_) {
         if (t.framebuffer == 0 || t.texture.name == 0)
             continue;

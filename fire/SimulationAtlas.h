@@ -31,23 +31,18 @@ class SimulationAtlas {
     };
 
     // Creates the domain-quad stream. No texture: layout allocates them.
-    void create();
+    void init();
     // Releases every target and the stream; the domain count and the atlas
-    // size drop to 0 and the ready flag clears. The cell size is kept.
+    // size drop to 0. The cell size is kept.
     void release();
-
-    // Set by the solver once all its programs linked; layout does nothing
-    // while it is false.
-    void setReady(bool ready) { ready_ = ready; }
-    bool ready() const { return ready_; }
+    // Every target to (0, 0, 0, 0) and the ping-pong indices to 0.
+    void reset();
 
     // Packs `domains` (writing their ax, ay, gw, gh) for about `cellBudget`
     // cells of at least `minCellSize` output pixels, and reallocates and
     // clears the targets only when the packed layout really changed.
     void layout(std::vector<JetDomain>& domains, int cellBudget, float minCellSize);
-    // Every target to (0, 0, 0, 0) and the ping-pong indices to 0.
-    void clear();
-    // One instanced quad per domain over whatever target is bound.
+    // One instanced quad per domain, into the target the solver pass bound.
     void drawDomains() const;
 
     int width() const { return width_; }
@@ -91,7 +86,6 @@ class SimulationAtlas {
     // Whether `domains` packed as `packing` is the layout the targets already hold.
     bool unchanged(const std::vector<JetDomain>& domains, const Packing& packing) const;
 
-    bool ready_ = false;
     std::vector<JetDomain> domains_;
     int domainCount_ = 0;
     int width_ = 0, height_ = 0;

@@ -17,9 +17,11 @@ int SolverClock::stepsFor(float frameDelta, float speed) {
     return steps > 0.0 ? static_cast<int>(steps) : 0;
 }
 
-bool SolverClock::withinIdleWindow(double effectTime, double lastBurnTime, float speed) {
-    const double window = 8.0 / std::max(static_cast<double>(speed), 0.1);
-    return effectTime - lastBurnTime < window;
+bool SolverClock::withinIdleWindow(double effectSinceBurn, double simulatedSinceBurn, float speed) {
+    const double s = static_cast<double>(speed);
+    if (!(s > 0.0))
+        return effectSinceBurn < 80.0;
+    return simulatedSinceBurn < 8.0 * s / std::max(s, 0.1);
 }
 
 float SolverClock::shaderTime() const {

@@ -17,9 +17,13 @@ struct SolverClock {
     int stepsFor(float frameDelta, float speed);
     // Advances the simulation clock by one step.
     void advanceStep() { simulationClock += kStep; }
-    // The solver keeps running while something burned within the idle window:
-    // 8 s at "Speed" 1, longer when slower (at most 80 s).
-    static bool withinIdleWindow(double effectTime, double lastBurnTime, float speed);
+    // The solver keeps running while something burned within the idle window,
+    // counted in simulated time (the steps taken since the last nozzle fed
+    // gas, that frame's included): 8 s, or 80 x "Speed" below "Speed" 0.1.
+    // A slow host takes at most three steps a frame, so its smoke still gets
+    // the full window to thin out before the fields are cleared. At "Speed" 0
+    // or below no step runs, and the window is 80 s of effect time.
+    static bool withinIdleWindow(double effectSinceBurn, double simulatedSinceBurn, float speed);
     // The time value the GPU passes see: the clock wrapped at 1000 s so float keeps its precision.
     float shaderTime() const;
 };

@@ -7,7 +7,7 @@
 namespace tolix {
 
 bool RenderTarget::ensure(int width, int height, uint32_t internalFormat, int32_t filter,
-                          int32_t wrap) {
+                          int32_t wrap, bool logFailure) {
     const bool changed = texture.ensure(width, height, internalFormat, filter, wrap);
     if (framebuffer == 0) {
         glGenFramebuffers(1, &framebuffer);
@@ -23,8 +23,10 @@ bool RenderTarget::ensure(int width, int height, uint32_t internalFormat, int32_
         glClear(GL_COLOR_BUFFER_BIT);
         return true;
     }
-    hostLog("TOLIX fbo incomplete 0x%x (%dx%d fmt 0x%x)", status, texture.width, texture.height,
-            texture.internalFormat);
+    if (logFailure) {
+        hostLog("TOLIX fbo incomplete 0x%x (%dx%d fmt 0x%x)", status, texture.width, texture.height,
+                texture.internalFormat);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     release();
     return false;

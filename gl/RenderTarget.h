@@ -22,8 +22,10 @@ struct RenderTarget {
 
     // True when the target is usable. A new or resized target is cleared to
     // (0, 0, 0, 0) and left bound; an unchanged one is left untouched. An
-    // incomplete framebuffer is logged and released, and false returned.
-    bool ensure(int width, int height, uint32_t internalFormat, int32_t filter, int32_t wrap);
+    // incomplete framebuffer is logged (unless logFailure is false: a retry of
+    // a size already reported) and released, and false returned.
+    bool ensure(int width, int height, uint32_t internalFormat, int32_t filter, int32_t wrap,
+                bool logFailure = true);
     // Binds the framebuffer and sets the viewport to the whole target.
     void bind() const;
     void release();

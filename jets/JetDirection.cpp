@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "jets/EffectOptions.h"
+#include "jets/JetOptions.h"
 
 namespace tolix {
 

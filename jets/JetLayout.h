@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "jets/EffectOptions.h"
 #include "jets/Jet.h"
+#include "jets/JetOptions.h"
 #include "jets/JetParameters.h"
 #include "jets/JetRegion.h"
 #include "setup/Setup.h"

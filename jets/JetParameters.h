@@ -34,7 +34,6 @@ struct JetParameters {
     int32_t autoPattern = 0;  // "Auto Pattern": 0 "< >" ... 6 "Cycle All"
 
     // "Flame"
-    int32_t type = 0;         // "Type": 0 "Natural" ... 8 "Sparks"
     float scale = 0.0f;       // "Scale"
     float speed = 0.0f;       // "Speed"
     float rotate = 0.0f;      // "Rotate", degrees
@@ -42,6 +41,10 @@ struct JetParameters {
     float duration = 0.0f;    // "Duration", seconds at "Speed" 1
     float intensity = 0.0f;   // "Intensity"
     float turbulence = 0.0f;  // "Turbulence"
+
+    // What "Type" asks of its jets, from the type's row of the flame table.
+    bool sparks = false;     // its jets throw sparks
+    double burnLimit = 0.0;  // seconds an unheld jet burns at most; 0: as "Duration" says
 };
 
 // Jets made per region: "Jets Per Slice" kept to 1 ... 8.

@@ -4,16 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "jets/EffectOptions.h"
 #include "jets/JetDirection.h"
+#include "jets/JetOptions.h"
 #include "jets/SparkEmission.h"
 
 namespace tolix {
 
 namespace {
 
-// A "Fireball" is a short blast whatever "Duration" says, unless held.
-constexpr double kFireballDuration = 0.22;
 // Flames never get shorter than this, in output pixels.
 constexpr float kMinFlameLength = 4.0f;
 
@@ -62,8 +60,8 @@ bool jetBurns(const Jet& jet, double age, const JetParameters& params) {
         return true;
     }
     double duration = params.duration;
-    if (params.type == kFlameFireball) {
-        duration = std::min(duration, kFireballDuration);
+    if (params.burnLimit > 0.0) {
+        duration = std::min(duration, params.burnLimit);
     }
     return duration > static_cast<double>(timeScale(params.speed)) * age;
 }
@@ -83,7 +81,7 @@ void placeJets(const std::vector<Jet>& jets, const JetLayout& layout, const JetP
         const auto r = static_cast<size_t>(jet.region);
         const JetGeometry geometry = jetGeometry(layout.regions[r], jet.index, params);
         // Sparks fly on while the jet fades, so they come whether or not it burns.
-        if (params.type == kFlameSparks) {
+        if (params.sparks) {
             appendSparks(geometry, age, jet.seed, jet.hold, sparks, sparkFloats);
         }
         if (!jetBurns(jet, age, params)) {

@@ -1,12 +1,11 @@
 // Jet placement: where each started jet stands on its region, which way it
 // points, how long its flame is, whether it burns this frame, and for
-// "Sparks" its spark records. Runs every frame after the atlas refresh.
+// a type that throws sparks its spark records. Runs every frame after the atlas refresh.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "jets/EffectOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetGeometry.h"
 #include "jets/JetLayout.h"
@@ -20,11 +19,11 @@ namespace tolix {
 JetGeometry jetGeometry(const JetRegion& region, int32_t index, const JetParameters& params);
 
 // Whether a started jet of this age burns: held, or still inside "Duration"
-// scaled by "Speed" ("Fireball" burns at most 0.22 s unless held).
+// scaled by "Speed", and never longer than the type's burn limit unless held.
 bool jetBurns(const Jet& jet, double age, const JetParameters& params);
 
-// Appends every burning jet to `burning` and 70 spark records per started
-// "Sparks" jet to `sparkFloats`, at effect time now. Jets that have not
+// Appends every burning jet to `burning` and, when the type throws sparks, 70
+// spark records per started jet to `sparkFloats`, at effect time now. Jets that have not
 // started or whose region is gone yield nothing. Neither list is emptied first.
 void placeJets(const std::vector<Jet>& jets, const JetLayout& layout, const JetParameters& params,
                double now, std::vector<PlacedJet>& burning, std::vector<float>& sparkFloats);

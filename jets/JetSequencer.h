@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "jets/EffectOptions.h"
 #include "jets/Jet.h"
 #include "jets/JetLayout.h"
+#include "jets/JetOptions.h"
 #include "jets/JetParameters.h"
 
 namespace tolix {

@@ -46,7 +46,7 @@ layer=(setup/FileAccess.cpp setup/FileAccessWin32.cpp setup/JoinPath.cpp setup/U
 libs=(-static -lshell32 -lole32 -luuid)
 
 echo "check-win32: compiling the Windows layer and its tests"
-compile "${flags[@]}" -I"$gtest_src/include" "${layer[@]}" tests/setup/win32/PathUtilsWin32Test.cpp \
+compile "${flags[@]}" -I"$gtest_src/include" "${layer[@]}" tests/setup/win32/SetupWin32Test.cpp \
   "$out/gtest-all.o" "$out/gtest_main.o" "${libs[@]}" -o "$out/pathutils_win32_tests.exe"
 for probe in pinprobe-a pinprobe-b; do
   compile "${flags[@]}" -shared "${layer[@]}" tests/setup/win32/PinProbe.cpp "${libs[@]}" \

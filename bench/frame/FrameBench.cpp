@@ -84,7 +84,7 @@ constexpr float kCellSize = 3.5f;  // output pixels, about what 170,000 cells gi
 bool setUpFireScene() {
     fireScene = new FireScene();
     FireScene& f = *fireScene;
-    if (!f.renderer.init() || !f.composite.build()) {
+    if (!f.renderer.init() || !f.composite.init()) {
         std::fprintf(stderr, "frame bench: the fire or composite program did not build\n");
         return false;
     }
@@ -157,25 +157,20 @@ void firePass() {
     FireScene& f = *fireScene;
     f.fireTarget.bind();
     tolix::clear(0.0f, 0.0f, 0.0f, 0.0f);
-    f.renderer.draw(
-        f.sources,
-        tolix::FireView{static_cast<int>(kWidth), static_cast<int>(kHeight), 1.0f, 1.0f, 12.5f},
-        f.preset);
-    tolix::setPremultipliedBlend(false);
-    glUseProgram(0);
+    f.renderer.draw(f.sources,
+                    tolix::FireView{static_cast<int>(kWidth), static_cast<int>(kHeight), 1.0f, 1.0f,
+                                    12.5f, f.fireTarget.framebuffer},
+                    f.preset);
+    tolix::restoreHostState(0, {0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)});
     glFinish();
 }
 
 void compositePass() {
     scene->target.beginFrame();
-    tolix::ShaderProgram& program = fireScene->composite.use(fireScene->compositeUniforms);
-    program.setUniform("uRes", static_cast<float>(kWidth), static_cast<float>(kHeight));
-    glBindVertexArray(scene->emptyVertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    tolix::unbindUnit(1);
-    tolix::unbindUnit(0);
-    glUseProgram(0);
+    fireScene->composite.draw(fireScene->compositeUniforms, scene->target.framebuffer(),
+                              {0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)});
+    tolix::restoreHostState(scene->target.framebuffer(),
+                            {0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)});
     glFinish();
 }
 

@@ -39,7 +39,8 @@ constexpr double kGoal = 1.5;
 
 struct Scene {
     host::GLContext context;
-    tolix::FireSolver solver;
+    tolix::SimulationAtlas atlas;
+    tolix::FireSolver solver{atlas};
     tolix::SolverPrograms programs;  // the same programs, run one pass at a time
     tolix::ShaderProgram copy;       // the floor: fetch one texel, write it
     GLuint emptyVertexArray = 0;
@@ -88,6 +89,7 @@ bool setUp() {
         std::fprintf(stderr, "solver bench: %s\n", error.c_str());
         return false;
     }
+    scene->atlas.init();
     if (!scene->solver.init() || !scene->programs.build() ||
         !scene->copy.build("bench-copy", {kCopyVertex}, {kCopyFragment})) {
         std::fprintf(stderr, "solver bench: programs did not build\n");
@@ -115,7 +117,7 @@ bool setUp() {
         scene->splats.push_back(tolix::buildSplat(i, g, 2.0f + static_cast<float>(i), 1.0,
                                                   tolix::FlameSliders{0, 1.0f, 1.0f, 1.0f}));
     }
-    scene->solver.layout(domains, kCellBudget, kMinCell);
+    scene->atlas.layout(domains, kCellBudget, kMinCell);
     if (scene->solver.domainCount() != kDomains) {
         std::fprintf(stderr, "solver bench: layout failed\n");
         return false;
@@ -287,6 +289,7 @@ int main(int argc, char** argv) {
     scene->programs.release();
     scene->copy.release();
     scene->solver.release();
+    scene->atlas.release();
     glDeleteVertexArrays(1, &scene->emptyVertexArray);
     // The first steps build the programs' uniform caches; a counter that saw
     // none of that proves nothing about the steady steps.

@@ -10,7 +10,6 @@
 
 #include "fire/AtlasRefresh.h"
 #include "fire/DomainPlan.h"
-#include "fire/FireSolver.h"
 #include "fire/SimulationAtlas.h"
 #include "gl/GLState.h"
 #include "tests/fire/TestRegions.h"
@@ -53,9 +52,8 @@ class AtlasRefreshGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        atlas.create();
-        atlas.setReady(true);
-        refresh.create();
+        atlas.init();
+        refresh.init();
     }
     void TearDown() override {
         atlas.release();
@@ -162,8 +160,8 @@ TEST_F(AtlasRefreshGLTest, SeedsAndMapFollowTheRegionsThatAreEnabled) {
     EXPECT_GE(refresh.domains()[1].gh, 4);
     // Without clipping no edges, and the drawn box fades over at least 4 px.
     EXPECT_EQ(refresh.quads()[1].org[3], 0.0f);
-    EXPECT_EQ(refresh.quads()[1].misc[1], 4.0f);
-    EXPECT_EQ(refresh.quads()[0].misc[1], 6.0f);
+    EXPECT_EQ(refresh.quads()[1].seedFadeSize[1], 4.0f);
+    EXPECT_EQ(refresh.quads()[0].seedFadeSize[1], 6.0f);
 }
 
 TEST_F(AtlasRefreshGLTest, AnUnchangedKeyNeitherAllocatesNorUploads) {
@@ -316,16 +314,6 @@ TEST_F(AtlasRefreshGLTest, HugeRegionsAndHugeCountsEndInADefinedState) {
     EXPECT_EQ(refresh.quads().back().org[3], 0.0f);
     for (float f : quadFloats())
         ASSERT_TRUE(std::isfinite(f));
-}
-
-TEST_F(AtlasRefreshGLTest, ASolverWithoutProgramsLaysOutNothing) {
-    tolix::FireSolver solver;  // never initialised: its programs are not ready
-    refresh.refresh(solver, layoutOf({rectRegion(0, 0, 100, 100)}, 2), true, 0, kAutoBudget,
-                    kAutoMinCell);
-    EXPECT_EQ(solver.domainCount(), 0);
-    EXPECT_EQ(refresh.regionDomain(), std::vector<int32_t>{0});
-    EXPECT_TRUE(refresh.quads().empty());
-    solver.release();
 }
 
 }  // namespace

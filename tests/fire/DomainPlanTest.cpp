@@ -117,7 +117,7 @@ TEST(DomainPlanTest, FireQuadsDrawTheBoundsWhenClippedAndFadeOtherwise) {
     }
     // A small region fades over at least 4 px.
     d.referenceLength = 10;
-    EXPECT_FLOAT_EQ(tolix::fireQuad(d, 5.0f, false, 0, 0).misc[1], 4.0f);
+    EXPECT_FLOAT_EQ(tolix::fireQuad(d, 5.0f, false, 0, 0).seedFadeSize[1], 4.0f);
 }
 
 TEST(DomainPlanTest, AtlasKeyChainsLittleEndianFieldsAndEnableBytes) {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "fire/FireQuad.h"
+#include "fire/FlameType.h"
 #include "fire/RenderPreset.h"
 #include "gl/GLState.h"
 #include "gl/RenderTarget.h"
 #include "gl/Texture.h"
 #include "gl/VertexStream.h"
-#include "jets/EffectOptions.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
@@ -133,8 +133,10 @@ class FireRendererGLTest : public testsupport::GLTest {
         sources.edges = edges.name;
         sources.cellSize = cellSize;
         sources.quads = &quads;
-        renderer.draw(sources, tolix::FireView{image.width, image.height, scale, scale, 12.3f},
-                      preset);
+        renderer.draw(
+            sources,
+            tolix::FireView{image.width, image.height, scale, scale, 12.3f, target.framebuffer},
+            preset);
         tolix::setPremultipliedBlend(false);
         image.texels.resize(static_cast<size_t>(image.width) * image.height * 4);
         glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_FLOAT, image.texels.data());
@@ -352,7 +354,7 @@ TEST_F(CoverageGLTest, UnclippedDomainFadesOverItsMargin) {
     });
     setEdges({});
     FireQuad quad = plainQuad(200, 120, 6.0f, 4.0f);
-    quad.misc[1] = 40.0f;
+    quad.seedFadeSize[1] = 40.0f;
     setQuads({quad});
     const Image image = draw(200, 120, 1.0f, plainFilm(1.0f));
     const Rgba inside = image.at(100, 60);
@@ -410,7 +412,7 @@ TEST_F(FireRendererGLTest, EveryTypeRendersItsHueWithoutNaN) {
     });
     setEdges({});
     FireQuad quad = plainQuad(size, size);
-    quad.misc[0] = 3.7f;  // seed
+    quad.seedFadeSize[0] = 3.7f;  // seed
     setQuads({quad});
 
     enum Hue { kWarm, kBlue, kGreen, kPurple, kWhiteSmoke };

@@ -77,15 +77,17 @@ class FireSolverGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
+        atlas.init();
         ASSERT_TRUE(solver.init());
     }
     void TearDown() override {
         solver.release();
+        atlas.release();
         tolix::restoreHostState(0, {0, 0, 1, 1});
     }
 
     void layout(std::vector<JetDomain> boxes, int budget, float minCell) {
-        solver.layout(boxes, budget, minCell);
+        atlas.layout(boxes, budget, minCell);
         ASSERT_EQ(solver.domainCount(), static_cast<int>(boxes.size()));
         domains = boxes;
     }
@@ -134,7 +136,8 @@ class FireSolverGLTest : public testsupport::GLTest {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << after;
     }
 
-    FireSolver solver;
+    tolix::SimulationAtlas atlas;
+    FireSolver solver{atlas};
     std::vector<JetDomain> domains;  // as laid out
 };
 

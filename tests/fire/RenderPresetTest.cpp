@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "jets/EffectOptions.h"
+#include "fire/FlameType.h"
 
 namespace {
 
@@ -112,26 +112,30 @@ TEST(RenderPresetTest, CustomColourIsTheFilmOfFiresAndTheSmokeOfTheCO2Plume) {
     expectRgb(tolix::renderPreset(sliders).k, {1.6f, 0.42f, 0.02f}, "Colors 2");
 }
 
-TEST(RenderPresetTest, SlidersOutsideTheirRangesAreHeldToThem) {
+TEST(RenderPresetTest, SlidersBelowTheirRangesAreHeldAtTheLowerBound) {
     // The host sends values unclamped; a negative exposure would make the
-    // film response NaN, negative smoke negative soot.
+    // film response NaN, negative smoke negative soot, a negative plume
+    // colour negative light. Above their ranges the sliders act as they are.
     RenderSliders sliders;
     sliders.intensity = -1.0f;
     sliders.smoke = -5.0f;
-    sliders.detail = 4.0f;
+    sliders.detail = -4.0f;
     RenderPreset p = tolix::renderPreset(sliders);
     EXPECT_FLOAT_EQ(p.exposure, 0.0f);
     EXPECT_FLOAT_EQ(p.smokeVisibility, 0.35f);
-    EXPECT_FLOAT_EQ(p.detail, 1.0f);
+    EXPECT_FLOAT_EQ(p.detail, 0.15f);
     sliders.intensity = 10.0f;
-    EXPECT_FLOAT_EQ(tolix::renderPreset(sliders).exposure, 1.05f * 3.0f);
+    sliders.detail = 4.0f;
+    p = tolix::renderPreset(sliders);
+    EXPECT_FLOAT_EQ(p.exposure, 1.05f * 10.0f);
+    EXPECT_FLOAT_EQ(p.detail, 0.15f + 0.85f * 4.0f);
 
     sliders.type = tolix::kFlameCO2Jet;
     sliders.colors = tolix::kColorsCustom;
     sliders.red = -1.0f;
     sliders.green = 2.0f;
     sliders.blue = 0.5f;
-    expectRgb(tolix::renderPreset(sliders).smokeColour, {0.0f, 1.0f, 0.5f}, "CO2 colour");
+    expectRgb(tolix::renderPreset(sliders).smokeColour, {0.0f, 2.0f, 0.5f}, "CO2 colour");
 }
 
 }  // namespace

@@ -26,8 +26,7 @@ class SimulationAtlasGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        atlas.create();
-        atlas.setReady(true);
+        atlas.init();
     }
     void TearDown() override {
         atlas.release();
@@ -187,7 +186,7 @@ TEST_F(SimulationAtlasGLTest, ClearZeroesEveryTargetAndTheIndices) {
         fill(static_cast<SimulationAtlas::Target>(t), 2.0f);
     atlas.flipVelocity();
     atlas.flipPressure();
-    atlas.clear();
+    atlas.reset();
     for (int t = 0; t < SimulationAtlas::kTargetCount; ++t)
         EXPECT_EQ(texel(static_cast<SimulationAtlas::Target>(t), 7, 7), 0.0f) << "target " << t;
     EXPECT_EQ(atlas.currentVelocity(), SimulationAtlas::kVelocity0);
@@ -241,26 +240,6 @@ TEST_F(SimulationAtlasGLTest, BadNumbersNeverReachTheGrid) {
         for (float f : quadRecords())
             EXPECT_TRUE(std::isfinite(f)) << c.what;
     }
-}
-
-TEST_F(SimulationAtlasGLTest, NothingChangesBeforeTheProgramsAreReady) {
-    SimulationAtlas fresh;
-    fresh.create();
-    std::vector<JetDomain> domains = {box(0, 0, 16, 16)};
-    fresh.layout(domains, 0, 1.0f);
-    EXPECT_EQ(fresh.domainCount(), 0);
-    EXPECT_EQ(fresh.width(), 0);
-    EXPECT_EQ(fresh.target(SimulationAtlas::kVelocity0).framebuffer, 0u);
-    fresh.release();
-
-    atlas.layout(domains, 0, 1.0f);
-    fill(SimulationAtlas::kScalars0, 0.5f);
-    atlas.setReady(false);
-    domains = {box(0, 0, 40, 16), box(50, 0, 8, 8)};
-    atlas.layout(domains, 0, 1.0f);
-    EXPECT_EQ(atlas.domainCount(), 1);
-    EXPECT_EQ(atlas.width(), 16);
-    EXPECT_FLOAT_EQ(texel(SimulationAtlas::kScalars0, 3, 3), 0.5f);
 }
 
 }  // namespace

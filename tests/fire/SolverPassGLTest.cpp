@@ -51,8 +51,7 @@ class SolverPassGLTest : public testsupport::GLTest {
     void SetUp() override {
         GLTest::SetUp();
         ASSERT_TRUE(programs.build());
-        atlas.create();
-        atlas.setReady(true);
+        atlas.init();
         std::vector<JetDomain> domains = {testsupport::domainBox(0, 0, kSide, kSide),
                                           testsupport::domainBox(100, 0, kSide, kSide)};
         atlas.layout(domains, 4096, 1.0f);

@@ -4,8 +4,8 @@
 // global operator new.
 #include <gtest/gtest.h>
 
+#include "fire/FlameType.h"
 #include "fire/SplatBuilder.h"
-#include "jets/EffectOptions.h"
 #include "jets/JetLayout.h"
 #include "jets/JetPlacement.h"
 #include "jets/JetSequencer.h"
@@ -27,6 +27,7 @@ struct JetFrames {
     std::vector<float> sparks;
     double now = 0.0;
     double beat = 0.0;
+    int32_t type = 0;  // "Type", for the nozzles
 
     void frame(const JetParameters& p, const tolix::TriggerPresses& presses) {
         tolix::refreshJetLayout(layout, jets, p, 1920, 1080, nullptr);
@@ -41,7 +42,7 @@ struct JetFrames {
         splats.clear();
         sparks.clear();
         tolix::placeJets(jets, layout, p, now, burning, sparks);
-        const tolix::FlameSliders sliders{p.type, p.width, p.turbulence, p.speed};
+        const tolix::FlameSliders sliders{type, p.width, p.turbulence, p.speed};
         tolix::appendSplats(burning, domains, sliders, splats);
         now += 1.0 / 60.0;
         beat += 0.25;
@@ -72,13 +73,14 @@ TEST(JetAllocationTest, SteadyFramesAllocateNothing) {
         p.onlySlices = "1-50, a text longer than the small-string buffer";
         p.jetsPerSlice = 2;
         p.holdFire = true;
-        p.type = c.type;
+        jettest::setFlameType(p, c.type);
         p.autoFire = c.autoFire;
         p.autoPattern = tolix::kPatternCycleAll;
         p.duration = 6.0f;
         p.speed = 0.1f;
 
         JetFrames frames;
+        frames.type = c.type;
         tolix::TriggerPresses presses{};
         presses[tolix::kPatternBurst] = true;
         frames.frame(p, presses);

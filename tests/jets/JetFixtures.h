@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fire/FlameType.h"
 #include "jets/JetLayout.h"
 #include "jets/JetParameters.h"
 
@@ -25,7 +26,6 @@ inline tolix::JetParameters hostDefaults() {
     p.burstDelay = 0.12f;
     p.autoFire = 0;
     p.autoPattern = 6;
-    p.type = 0;
     p.scale = 2.5f;
     p.speed = 1.0f;
     p.rotate = 0.0f;
@@ -34,6 +34,14 @@ inline tolix::JetParameters hostDefaults() {
     p.intensity = 1.0f;
     p.turbulence = 1.0f;
     return p;
+}
+
+// "Type" as the effect hands it to the jets: from the type's row, whether its
+// jets throw sparks and how long they burn at most.
+inline void setFlameType(tolix::JetParameters& p, int32_t type) {
+    const tolix::FlameTypeRow& row = tolix::flameTypeRow(type);
+    p.sparks = row.sparks;
+    p.burnLimit = row.burnLimit;
 }
 
 // A box-shaped region with one contour.

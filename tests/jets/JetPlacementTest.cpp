@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fire/FlameType.h"
 #include "fire/SplatBuilder.h"
-#include "jets/EffectOptions.h"
 #include "jets/JetDirection.h"
 #include "jets/SparkInstance.h"
 #include "tests/jets/JetFixtures.h"
@@ -107,7 +107,7 @@ TEST(JetPlacementTest, BurnWindow) {
     };
     for (const Case& c : cases) {
         JetParameters p = hostDefaults();
-        p.type = c.type;
+        jettest::setFlameType(p, c.type);
         p.duration = c.duration;
         p.speed = c.speed;
         const Jet jet{0, 0.0, 1.0f, c.hold, 0};
@@ -121,11 +121,12 @@ struct Frame {
 };
 
 Frame place(const std::vector<Jet>& jets, const JetLayout& layout,
-            const std::vector<int32_t>& domains, const JetParameters& p, double now) {
+            const std::vector<int32_t>& domains, const JetParameters& p, double now,
+            int32_t type = tolix::kFlameNatural) {
     Frame f;
     std::vector<tolix::PlacedJet> burning;
     tolix::placeJets(jets, layout, p, now, burning, f.sparks);
-    const tolix::FlameSliders sliders{p.type, p.width, p.turbulence, p.speed};
+    const tolix::FlameSliders sliders{type, p.width, p.turbulence, p.speed};
     tolix::appendSplats(burning, domains, sliders, f.splats);
     return f;
 }
@@ -191,7 +192,7 @@ TEST(JetPlacementTest, FutureJetStartsAtItsTime) {
 
 TEST(JetPlacementTest, SparksJetsEmitWhileStartedEvenWithoutDomain) {
     JetParameters p = hostDefaults();
-    p.type = tolix::kFlameSparks;
+    jettest::setFlameType(p, tolix::kFlameSparks);
     p.width = 2.0f;
     p.duration = 1.0f;
     p.intensity = 0.7f;
@@ -202,7 +203,7 @@ TEST(JetPlacementTest, SparksJetsEmitWhileStartedEvenWithoutDomain) {
         {0, 8.5, 13.0f, false, 0},   // fading
         {0, 10.5, 14.0f, false, 0},  // not started
     };
-    const Frame f = place(jets, layout, {0, -1}, p, 10.0);
+    const Frame f = place(jets, layout, {0, -1}, p, 10.0, tolix::kFlameSparks);
     ASSERT_EQ(f.splats.size(), 1u);
     EXPECT_EQ(f.splats[0].seed, 11.0f);
     ASSERT_EQ(f.sparks.size(), 3u * 70u * 12u);

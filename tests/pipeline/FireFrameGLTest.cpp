@@ -299,34 +299,36 @@ TEST_F(FireFrameGLTest, BurstGrowsAwayFromItsEdgeInsideItsSlice) {
 
 TEST_F(FireFrameGLTest, EightSecondsAfterTheLastJetTheInputPassesAndANewBurstStartsCalm) {
     // The burst's jets burn while younger than "Duration" 0.8 s: the last
-    // nozzle feeds gas in the 48th frame. Then frames of a quarter second.
+    // nozzle feeds gas in the 48th frame. Then frames of 0.05 s, the slowest
+    // host whose three steps a frame keep the simulation up with the clock.
     //
     // What a burst from calm air looks like comes from a twin with the same
     // history (jet seeds, simulation clock) whose gas a layout change cleared
     // two seconds after the last feed. A new burst while the first burst's
     // gas is still simulated differs from the twin's.
+    constexpr double kTick = 0.05;
     struct Case {
-        int quarters;  // after the last feed
+        int ticks;  // after the last feed
         bool idle;
     };
-    const Case cases[] = {{31, false}, {33, true}};
+    const Case cases[] = {{155, false}, {165, true}};
     for (const Case& c : cases) {
-        const std::string when = std::to_string(c.quarters * 0.25) + " s after the last feed";
+        const std::string when = std::to_string(c.ticks * kTick) + " s after the last feed";
         std::vector<std::vector<uint8_t>> calm;
         for (int run = 0; run < 2; ++run) {
             const bool twin = run == 0;
             middleColumn();
             ASSERT_TRUE(effect.press("Burst"));
             frames(48);
-            frames(8, 0.25);
+            frames(40, kTick);
             if (twin) {
                 ASSERT_TRUE(effect.setText("Only Slices", "2"));
-                frames(1, 0.25);
+                frames(1, kTick);
                 ASSERT_TRUE(effect.setText("Only Slices", "3"));
             } else {
-                frames(1, 0.25);
+                frames(1, kTick);
             }
-            frames(c.quarters - 9, 0.25);
+            frames(c.ticks - 41, kTick);
             if (!twin && c.idle) {
                 EXPECT_EQ(changedAnywhere(effect.readOutput()), 0u) << when;
             }
@@ -399,6 +401,38 @@ TEST_F(FireFrameGLTest, EveryTypeBurnsInItsColourWithinItsColumn) {
                 break;
         }
     }
+}
+
+TEST_F(FireFrameGLTest, OnASlowHostSmokeThinsOutInsteadOfVanishingAtOnce) {
+    // A host at 4 fps: its clock gains 0.25 s a frame, the simulation at most
+    // three steps (0.05 s). The smoke of a "CO2 Jet" burst is given the whole
+    // idle window of simulated time to thin out, so no frame wipes a large
+    // part of it at once, and when the window has passed nothing is left.
+    // (Counted in effect time, the window closed 8 s after the last feed,
+    // when only 1.6 s had been simulated and the smoke was still dense.)
+    allColumns();
+    ASSERT_TRUE(effect.set("Type", 7.0f));  // "CO2 Jet"
+    ASSERT_TRUE(effect.set("Duration", 2.0f));
+    ASSERT_TRUE(effect.set("Output", kFireOnly));
+    ASSERT_TRUE(effect.press("Burst"));
+    const auto smokePixels = [](const std::vector<uint8_t>& out) {
+        int covered = 0;
+        for (size_t p = 3; p < out.size(); p += 4)
+            covered += out[p] >= 4 ? 1 : 0;
+        return covered;
+    };
+    constexpr int kFrameFraction = kWidth * kHeight / 100;  // 1% of the frame
+    int peak = 0, previous = 0;
+    for (int f = 0; f < 180; ++f) {
+        frames(1, 0.25);
+        const int covered = smokePixels(effect.readOutput());
+        peak = std::max(peak, covered);
+        ASSERT_LE(previous - covered, kFrameFraction)
+            << "frame " << f << ": smoke vanished from " << previous - covered << " pixels";
+        previous = covered;
+    }
+    EXPECT_GT(peak, 5 * kFrameFraction) << "the burst made little smoke";
+    EXPECT_EQ(effect.litAnywhere(), 0) << "after 8 s of simulation the smoke is cleared";
 }
 
 TEST_F(FireFrameGLTest, OutOfRangeValuesFromTheHostKeepFramesFinite) {

@@ -2,7 +2,8 @@
 // "Quality" on every frame, a resize reallocates it, tiny outputs still get
 // 16x16, and "Quality" values outside its options act as "Auto". The target
 // is found among the context's textures, as a host could find it. When it
-// cannot be had, the picture still shows and the log says so once.
+// cannot be had, the picture still shows, the log says so once per size, and
+// the size is tried again once a second.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,16 @@ TEST_F(FireTargetGLTest, WithoutAFireTargetTheInputStillShowsAndIsLoggedOnce) {
     EXPECT_EQ(lines[0].rfind("TOLIX fbo incomplete", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("(" + std::to_string(wide) + "x64 fmt 0x881a)"), std::string::npos)
         << lines[0];
+
+    // The failed size is tried again once a second, without another line,
+    // and the input still shows.
+    for (int i = 0; i < 14; ++i) {
+        effect.frame(0.25, &input.record());
+        const std::vector<uint8_t> out = effect.readOutput();
+        ASSERT_EQ(out[0], orange[0]) << "retry frame " << i;
+        ASSERT_EQ(out[3], orange[3]) << "retry frame " << i;
+    }
+    EXPECT_TRUE(host::LogCapture::take().empty()) << "retries of a logged size stay quiet";
 
     // Another size tries again and fails again: one more line.
     const auto wider = wide + 8;

@@ -124,9 +124,9 @@ TEST_F(JetTriggersGLTest, HoldFireBurnsUntilReleased) {
     expectLit({0, 640}, "held for 5 s");
     ASSERT_TRUE(effect.set("Hold Fire", 0.0f));
     // Released jets launch nothing more; the last sparks live under 1.2 s and
-    // the short flame's gas is cleared when the solver falls idle 8 s after
-    // the last nozzle fed it.
-    effect.run(8.5, 0.1);
+    // the short flame's gas is cleared when the solver falls idle 8 s of
+    // simulation after the last nozzle fed it (at 20 fps, 8 s of frames).
+    effect.run(8.5, 0.05);
     expectDark({0, 640}, "8.5 s after the release");
 }
 

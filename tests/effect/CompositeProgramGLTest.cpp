@@ -21,8 +21,7 @@ class CompositeProgramGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        ASSERT_TRUE(composite.build());
-        glGenVertexArrays(1, &emptyVertexArray);
+        ASSERT_TRUE(composite.init());
     }
     void TearDown() override {
         composite.release();
@@ -30,7 +29,6 @@ class CompositeProgramGLTest : public testsupport::GLTest {
         output.release();
         if (input)
             glDeleteTextures(1, &input);
-        glDeleteVertexArrays(1, &emptyVertexArray);
         tolix::restoreHostState(0, {0, 0, 1, 1});
     }
 
@@ -44,15 +42,9 @@ class CompositeProgramGLTest : public testsupport::GLTest {
     // Draws into a float target of the output size and returns its texels, bottom row first.
     std::vector<float> draw(int width, int height, CompositeUniforms uniforms) {
         EXPECT_TRUE(output.ensure(width, height, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
-        output.bind();
         if (uniforms.fireTexture == 0)
             uniforms.fireTexture = fire.texture.name;
-        tolix::ShaderProgram& program = composite.use(uniforms);
-        glUniform2f(program.uniformLocation("uRes"), static_cast<float>(width),
-                    static_cast<float>(height));
-        glBindVertexArray(emptyVertexArray);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
+        composite.draw(uniforms, output.framebuffer, {0, 0, width, height});
         std::vector<float> texels(static_cast<size_t>(width) * height * 4);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
         return texels;
@@ -62,7 +54,6 @@ class CompositeProgramGLTest : public testsupport::GLTest {
     tolix::RenderTarget fire;
     tolix::RenderTarget output;
     GLuint input = 0;
-    GLuint emptyVertexArray = 0;
 };
 
 struct Rgba {

@@ -1,4 +1,4 @@
-// The spark program on its own: hand-made spark records drawn into a float
+// The spark stage on its own: hand-made spark records drawn into a float
 // target, the light read back. Sparks rise against gravity or fall with it,
 // stop launching after "Duration" unless held, and take "Color" only when
 // "Colors" is "Custom".
@@ -8,11 +8,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "effect/SparkProgram.h"
+#include "effect/SparkStage.h"
 #include "gl/GLState.h"
 #include "gl/RenderTarget.h"
-#include "gl/ShaderProgram.h"
-#include "gl/VertexStream.h"
 #include "jets/SparkInstance.h"
 #include "tests/support/GLTestContext.h"
 
@@ -28,26 +26,24 @@ struct Light {
     float maxAlpha = 0;
 };
 
-class SparkProgramGLTest : public testsupport::GLTest {
+class SparkStageGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        ASSERT_TRUE(tolix::buildSparkProgram(program));
-        stream.create({2, 2, 2, 4, 2}, true);
+        ASSERT_TRUE(sparks.init());
         ASSERT_TRUE(target.ensure(kSize, kSize, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
     }
     void TearDown() override {
-        program.release();
-        stream.release();
+        sparks.release();
         target.release();
         tolix::restoreHostState(0, {0, 0, 1, 1});
     }
 
     // Draws the 70 sparks of one jet at (kBaseX, kBaseY) and measures the light.
     Light draw(float dirX, float dirY, float age, bool held, float speed, bool custom = false) {
-        std::vector<tolix::SparkInstance> sparks(70);
+        std::vector<tolix::SparkInstance> records(70);
         for (int k = 0; k < 70; ++k) {
-            tolix::SparkInstance& s = sparks[static_cast<size_t>(k)];
+            tolix::SparkInstance& s = records[static_cast<size_t>(k)];
             s = {kBaseX,
                  kBaseY,
                  dirX,
@@ -64,15 +60,15 @@ class SparkProgramGLTest : public testsupport::GLTest {
         target.bind();
         tolix::clear(0, 0, 0, 0);
         tolix::SparkUniforms uniforms;
-        uniforms.resolutionX = uniforms.resolutionY = kSize;
+        uniforms.width = uniforms.height = kSize;
+        uniforms.target = target.framebuffer;
         uniforms.speed = speed;
         uniforms.turbulence = 1.0f;
         uniforms.custom = custom;
         uniforms.red = 0.0f;
         uniforms.green = 0.5f;
         uniforms.blue = 1.0f;
-        tolix::drawSparkInstances(program, stream, reinterpret_cast<const float*>(sparks.data()),
-                                  sparks.size() * 12, uniforms);
+        sparks.draw(reinterpret_cast<const float*>(records.data()), records.size() * 12, uniforms);
         tolix::setAdditiveBlend(false);
         std::vector<float> texels(kSize * kSize * 4);
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_FLOAT, texels.data());
@@ -95,12 +91,11 @@ class SparkProgramGLTest : public testsupport::GLTest {
         return light;
     }
 
-    tolix::ShaderProgram program;
-    tolix::VertexStream stream;
+    tolix::SparkStage sparks;
     tolix::RenderTarget target;
 };
 
-TEST_F(SparkProgramGLTest, SparksRiseAgainstGravityAndFallWithIt) {
+TEST_F(SparkStageGLTest, SparksRiseAgainstGravityAndFallWithIt) {
     const Light up = draw(0.0f, -1.0f, 0.6f, true, 1.0f);
     ASSERT_GT(up.litPixels, 20);
     EXPECT_EQ(up.maxAlpha, 0.0f) << "sparks are light without coverage";
@@ -114,7 +109,7 @@ TEST_F(SparkProgramGLTest, SparksRiseAgainstGravityAndFallWithIt) {
     EXPECT_GT(down.maxY, static_cast<int>(kBaseY) + 10);
 }
 
-TEST_F(SparkProgramGLTest, LaunchesStopAfterDurationUnlessHeld) {
+TEST_F(SparkStageGLTest, LaunchesStopAfterDurationUnlessHeld) {
     struct Case {
         const char* what;
         float age;
@@ -135,7 +130,7 @@ TEST_F(SparkProgramGLTest, LaunchesStopAfterDurationUnlessHeld) {
     }
 }
 
-TEST_F(SparkProgramGLTest, CustomColourTintsOnlyWhenAsked) {
+TEST_F(SparkStageGLTest, CustomColourTintsOnlyWhenAsked) {
     const Light warm = draw(0.0f, -1.0f, 0.5f, true, 1.0f, false);
     ASSERT_GT(warm.litPixels, 0);
     EXPECT_GT(warm.red, warm.green);

@@ -20,7 +20,7 @@ namespace {
 const std::string kFolderUtf8 = "Pr\xC3\xA9sets \xE8\xA8\xAD\xE5\xAE\x9A \xF0\x9F\x94\xA5";
 const std::wstring kFolderWide = L"Pr\u00E9sets \u8A2D\u5B9A \U0001F525";
 
-class PathUtilsWin32Test : public ::testing::Test {
+class SetupWin32Test : public ::testing::Test {
   protected:
     void SetUp() override {
         wchar_t temp[MAX_PATH + 1];
@@ -77,7 +77,7 @@ class PathUtilsWin32Test : public ::testing::Test {
     std::string root;
 };
 
-TEST(PathUtilsWin32, ConvertsBetweenUtf8AndUtf16) {
+TEST(SetupWin32, ConvertsBetweenUtf8AndUtf16) {
     const std::wstring wide = tolix::toWide(kFolderUtf8);
     EXPECT_TRUE(wide == kFolderWide) << "got " << wide.size() << " code units";
     EXPECT_EQ(tolix::toUtf8(kFolderWide.c_str()), kFolderUtf8);
@@ -89,7 +89,7 @@ TEST(PathUtilsWin32, ConvertsBetweenUtf8AndUtf16) {
     EXPECT_EQ(tolix::toUtf8(L""), "");
 }
 
-TEST_F(PathUtilsWin32Test, ListFilesReadsNonAsciiFoldersAndFiltersNames) {
+TEST_F(SetupWin32Test, ListFilesReadsNonAsciiFoldersAndFiltersNames) {
     for (const wchar_t* name :
          {L"b.xml", L"A.xml", L"c.XML", L"d.Xml", L"\u00DCn\u00EF.xml", L"\U0001F525.xml",
           L"\u8A2D\u5B9A.xml", L".hidden.xml", L"notes.txt", L"b.xml.bak", L"xml"}) {
@@ -127,7 +127,7 @@ TEST_F(PathUtilsWin32Test, ListFilesReadsNonAsciiFoldersAndFiltersNames) {
     EXPECT_TRUE(tolix::listFiles(tolix::joinPath(root, "missing"), ".xml").empty());
 }
 
-TEST_F(PathUtilsWin32Test, ReadFileAcceptsExactlyTheLimitOnANonAsciiPath) {
+TEST_F(SetupWin32Test, ReadFileAcceptsExactlyTheLimitOnANonAsciiPath) {
     const std::wstring name = L"\u8A2D\u5B9A.xml";
     const std::string path = tolix::joinPath(root, "\xE8\xA8\xAD\xE5\xAE\x9A.xml");
     for (const size_t size : {size_t{1}, size_t{65536}, size_t{65537}, size_t{150000}}) {
@@ -147,7 +147,7 @@ TEST_F(PathUtilsWin32Test, ReadFileAcceptsExactlyTheLimitOnANonAsciiPath) {
     EXPECT_FALSE(tolix::readFile(tolix::joinPath(root, "x.xml"), out, 100));
 }
 
-TEST_F(PathUtilsWin32Test, StatFileAndOpenFileUseWidePaths) {
+TEST_F(SetupWin32Test, StatFileAndOpenFileUseWidePaths) {
     const std::string path = tolix::joinPath(root, "\xC3\x9Cn\xC3\xAF.xml");
     std::FILE* file = tolix::openFile(path, "wb");
     ASSERT_NE(file, nullptr);
@@ -172,7 +172,7 @@ TEST_F(PathUtilsWin32Test, StatFileAndOpenFileUseWidePaths) {
     EXPECT_EQ(size, 8);
 }
 
-TEST(PathUtilsWin32, JoinPathWritesABackslash) {
+TEST(SetupWin32, JoinPathWritesABackslash) {
     struct Case {
         const char* a;
         const char* b;
@@ -185,7 +185,7 @@ TEST(PathUtilsWin32, JoinPathWritesABackslash) {
     }
 }
 
-TEST(PathUtilsWin32, DocumentsFolderIsAnExistingFolderInTheProfile) {
+TEST(SetupWin32, DocumentsFolderIsAnExistingFolderInTheProfile) {
     const std::string profile = tolix::profileFolder();
     const std::string documents = tolix::documentsFolder();
     ASSERT_FALSE(profile.empty());
@@ -200,7 +200,7 @@ TEST(PathUtilsWin32, DocumentsFolderIsAnExistingFolderInTheProfile) {
 
 // A library that pins itself stays loaded after the last FreeLibrary; one that
 // does not is unloaded. The probe library is built beside this test.
-TEST(PathUtilsWin32, PinModuleKeepsTheLibraryLoaded) {
+TEST(SetupWin32, PinModuleKeepsTheLibraryLoaded) {
     using Pin = void (*)();
     struct Case {
         const wchar_t* library;

@@ -1,10 +1,6 @@
-#include "effect/SparkProgram.h"
+#include "effect/SparkStage.h"
 
-#include <GL/glew.h>
-
-#include "gl/GLState.h"
-#include "gl/ShaderProgram.h"
-#include "gl/VertexStream.h"
+#include "gl/PassState.h"
 #include "jets/SparkInstance.h"
 
 namespace tolix {
@@ -84,23 +80,36 @@ void main() {
 }
 )GLSL";
 
-bool buildSparkProgram(ShaderProgram& program) {
-    return program.build("pyrovane-spark", {kSparkVertexShader}, {kSparkFragmentShader});
+bool SparkStage::init() {
+    stream_.create(sparkAttributeSizes(), true);
+    return program_.build("pyrovane-spark", {kSparkVertexShader}, {kSparkFragmentShader});
 }
 
-void drawSparkInstances(ShaderProgram& program, VertexStream& stream, const float* floats,
-                        size_t count, const SparkUniforms& uniforms) {
+void SparkStage::release() {
+    program_.release();
+    stream_.release();
+}
+
+void SparkStage::draw(const float* floats, size_t count, const SparkUniforms& uniforms) {
     constexpr size_t kFloatsPerSpark = sizeof(SparkInstance) / sizeof(float);
-    setAdditiveBlend(true);
-    glUseProgram(program.program());
-    program.setUniform("uRes", uniforms.resolutionX, uniforms.resolutionY);
-    program.setUniform("uScale", uniforms.scaleX, uniforms.scaleY);
-    program.setUniform("uSpeed", uniforms.speed);
-    program.setUniform("uTurb", uniforms.turbulence);
-    program.setUniform("uCustom", uniforms.custom ? 1 : 0);
-    program.setUniform("uColor", uniforms.red, uniforms.green, uniforms.blue);
-    stream.upload(floats, count);
-    stream.drawInstances(6, static_cast<int>(count / kFloatsPerSpark));
+    if (program_.program() == 0 || count < kFloatsPerSpark)
+        return;
+    PassState pass;
+    pass.program = &program_;
+    pass.blend = Blend::kAdditive;
+    pass.framebuffer = uniforms.target;
+    pass.viewport = {0, 0, uniforms.width, uniforms.height};
+    applyPass(pass);
+
+    program_.setUniform("uRes", static_cast<float>(uniforms.width),
+                        static_cast<float>(uniforms.height));
+    program_.setUniform("uScale", uniforms.scaleX, uniforms.scaleY);
+    program_.setUniform("uSpeed", uniforms.speed);
+    program_.setUniform("uTurb", uniforms.turbulence);
+    program_.setUniform("uCustom", uniforms.custom ? 1 : 0);
+    program_.setUniform("uColor", uniforms.red, uniforms.green, uniforms.blue);
+    stream_.upload(floats, count);
+    stream_.drawInstances(6, static_cast<int>(count / kFloatsPerSpark));
 }
 
 }  // namespace tolix

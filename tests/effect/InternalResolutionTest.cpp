@@ -63,23 +63,34 @@ TEST(SolverClockTest, ExtremeSpeedsStayBounded) {
         EXPECT_EQ(clock.stepsFor(0.25f, -1e30f), 0);
 }
 
-TEST(SolverClockTest, IdleWindowScalesWithSpeed) {
+TEST(SolverClockTest, IdleWindowCountsSimulatedTime) {
     struct Case {
+        const char* what;
         float speed;
-        double sinceBurn;
+        double effectSinceBurn, simulatedSinceBurn;
         bool awake;
     };
     const Case cases[] = {
-        {1.0f, 7.9, true},  {1.0f, 8.0, false}, {2.0f, 3.9, true},   {2.0f, 4.1, false},
-        {0.1f, 79.0, true}, {0.0f, 79.0, true}, {0.0f, 80.5, false}, {-3.0f, 79.0, true},
+        {"speed 1", 1.0f, 7.9, 7.9, true},
+        {"speed 1, at the end", 1.0f, 8.0, 8.0, false},
+        {"speed 2 simulates 8 s in 4 s", 2.0f, 3.9, 7.8, true},
+        {"speed 2, at the end", 2.0f, 4.1, 8.2, false},
+        {"a slow host: 32 s of effect, 1.6 s simulated", 1.0f, 32.0, 1.6, true},
+        {"a slow host, 8 s simulated", 1.0f, 160.0, 8.0, false},
+        {"speed 0.1", 0.1f, 79.0, 7.9, true},
+        {"speed 0.05: 80 s at that speed", 0.05f, 79.0, 3.95, true},
+        {"speed 0.05, after 80 s", 0.05f, 81.0, 4.05, false},
+        {"speed 0 runs no step: 80 s of effect time", 0.0f, 79.0, 0.0, true},
+        {"speed 0, after 80 s", 0.0f, 80.5, 0.0, false},
+        {"negative speed as 0", -3.0f, 79.0, 0.0, true},
+        {"negative speed, after 80 s", -3.0f, 80.5, 0.0, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(tolix::SolverClock::withinIdleWindow(100.0 + c.sinceBurn, 100.0, c.speed),
-                  c.awake)
-            << "speed " << c.speed << ", " << c.sinceBurn << " s after the last burn";
+        EXPECT_EQ(
+            tolix::SolverClock::withinIdleWindow(c.effectSinceBurn, c.simulatedSinceBurn, c.speed),
+            c.awake)
+            << c.what;
     }
-    // Nothing has burned yet.
-    EXPECT_FALSE(tolix::SolverClock::withinIdleWindow(0.0, -1e9, 1.0f));
 }
 
 TEST(SolverClockTest, ShaderTimeWrapsAtAThousandSeconds) {

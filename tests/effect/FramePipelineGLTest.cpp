@@ -139,10 +139,11 @@ TEST_F(FramePipelineGLTest, HeldSparksLightTheOutput) {
     EXPECT_GT(lit, 20) << "held sparks should be on screen";
 
     // Released, they fly out their arcs, the short flame of the type goes out
-    // with the solver's idle window (8 s), and the output is clear again.
+    // with the solver's idle window (8 s of simulation, which a host at 20 fps
+    // keeps up with), and the output is clear again.
     ASSERT_TRUE(instance->setFloat(library.findParameter("Hold Fire"), 0.0f));
-    for (int i = 0; i < 44; ++i) {
-        host::ManualClock::advance(0.25);
+    for (int i = 0; i < 220; ++i) {
+        host::ManualClock::advance(0.05);
         out = frame(nullptr);
     }
     for (size_t p = 0; p < out.size(); ++p)
