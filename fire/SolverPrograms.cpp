@@ -4,6 +4,8 @@
 // cells per second; atlas y follows output y and grows downward.
 #include "fire/SolverPrograms.h"
 
+#include <GL/glew.h>
+
 #include "gl/GLSLPrelude.h"
 
 namespace tolix {
@@ -441,6 +443,31 @@ void main() {
 }
 )GLSL";
 
+// Every sampler of every program and the unit it reads.
+struct SamplerUnit {
+    SolverPrograms::Pass pass;
+    const char* name;
+    SolverUnit unit;
+};
+constexpr SamplerUnit kSamplerUnits[] = {
+    {SolverPrograms::kAdvect, "uVel", kUnitVelocity},
+    {SolverPrograms::kAdvect, "uSrc", kUnitSource},
+    {SolverPrograms::kVelocityFix, "uSrc", kUnitSource},
+    {SolverPrograms::kMacCormackScalars, "uVel", kUnitVelocity},
+    {SolverPrograms::kMacCormackScalars, "uSrc", kUnitSource},
+    {SolverPrograms::kMacCormackScalars, "uFwd", kUnitExtra},
+    {SolverPrograms::kMacCormackScalars, "uBack", kUnitBack},
+    {SolverPrograms::kCurl, "uVel", kUnitVelocity},
+    {SolverPrograms::kForce, "uVel", kUnitVelocity},
+    {SolverPrograms::kForce, "uCurl", kUnitSource},
+    {SolverPrograms::kForce, "uScal", kUnitExtra},
+    {SolverPrograms::kDivergence, "uVel", kUnitVelocity},
+    {SolverPrograms::kJacobi, "uP", kUnitVelocity},
+    {SolverPrograms::kJacobi, "uDiv", kUnitSource},
+    {SolverPrograms::kGradient, "uVel", kUnitVelocity},
+    {SolverPrograms::kGradient, "uP", kUnitSource},
+};
+
 const char* const kLabels[SolverPrograms::kPassCount] = {
     "fire-advect",    "fire-velocity-fix", "fire-maccormack-scalars",
     "fire-curl",      "fire-force",        "fire-divergence",
@@ -480,12 +507,61 @@ bool SolverPrograms::build() {
     bool all = true;
     for (bool ok : linked)
         all = all && ok;
-    return all;
+    if (!all)
+        return false;
+
+    for (const SamplerUnit& s : kSamplerUnits) {
+        glUseProgram(programs_[s.pass].program());
+        glUniform1i(programs_[s.pass].uniformLocation(s.name), s.unit);
+    }
+    glUseProgram(0);
+    atlasWidth_ = atlasHeight_ = 0;
+
+    SolverUniforms& u = uniforms_;
+    auto at = [this](Pass pass, const char* name) { return programs_[pass].uniformLocation(name); };
+    u.advect.dt = at(kAdvect, "uDt");
+    u.velocityFix.keep = at(kVelocityFix, "uKeep");
+    u.velocityFix.maxV = at(kVelocityFix, "uMaxV");
+    u.macCormack.dt = at(kMacCormackScalars, "uDt");
+    u.macCormack.burn = at(kMacCormackScalars, "uBurn");
+    u.macCormack.heat = at(kMacCormackScalars, "uHeat");
+    u.macCormack.soot = at(kMacCormackScalars, "uSoot");
+    u.macCormack.cool = at(kMacCormackScalars, "uCool");
+    u.macCormack.coolLin = at(kMacCormackScalars, "uCoolLin");
+    u.macCormack.heatKeep = at(kMacCormackScalars, "uHeatKeep");
+    u.macCormack.smokeKeep = at(kMacCormackScalars, "uSmokeKeep");
+    u.force.dt = at(kForce, "uDt");
+    u.force.vorticity = at(kForce, "uVort");
+    u.force.buoyancy = at(kForce, "uBuoy");
+    u.force.weight = at(kForce, "uWeight");
+    u.force.noise = at(kForce, "uNoise");
+    u.force.time = at(kForce, "uTime");
+    u.force.up = at(kForce, "uUp");
+    for (Pass pass : {kSplatScalars, kSplatVelocity}) {
+        u.splat[pass - kSplatScalars].dt = at(pass, "uDt");
+        u.splat[pass - kSplatScalars].time = at(pass, "uTime");
+    }
+    return true;
 }
 
 void SolverPrograms::release() {
     for (ShaderProgram& program : programs_)
         program.release();
+    uniforms_ = {};
+    atlasWidth_ = atlasHeight_ = 0;
+}
+
+void SolverPrograms::setAtlasSize(int width, int height) {
+    if (width == atlasWidth_ && height == atlasHeight_)
+        return;
+    for (ShaderProgram& program : programs_) {
+        glUseProgram(program.program());
+        glUniform2f(program.uniformLocation("uAtlas"), static_cast<float>(width),
+                    static_cast<float>(height));
+    }
+    glUseProgram(0);
+    atlasWidth_ = width;
+    atlasHeight_ = height;
 }
 
 }  // namespace tolix
