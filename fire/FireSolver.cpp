@@ -25,6 +25,8 @@ bool FireSolver::init() {
 
 void FireSolver::release() {
     programs_.release();
+    for (TargetPair& pair : pairs_)
+        pair.release();
     atlas_.release();
     splatStream_.release();
 }
@@ -68,6 +70,7 @@ void FireSolver::splat(const StepFactors& f, const std::vector<Splat>& splats, f
         glUniform1f(u.time, time);
         bindTarget(target);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, instances);
+        ++drawsLastStep_;
     }
     setDualSourceBlend(false);
 }
@@ -102,20 +105,15 @@ void FireSolver::advectScalars(const StepFactors& f) {
     atlas_.flipScalars();
 }
 
-// Self-advection into the forward target, then damping, the speed limit and
-// repair.
+// Self-advection into the forward target and, in the same draw, damping,
+// the speed limit and repair into the next velocity.
 void FireSolver::advectVelocity(const StepFactors& f) {
-    use(SolverPrograms::kAdvect);
-    bindTexture(kUnitSource, atlas_.currentVelocity());
-    glUniform1f(programs_.uniforms().advect.dt, f.h);
-    drawInto(Target::kForward);
-
-    const SolverUniforms::VelocityFix& u = programs_.uniforms().velocityFix;
-    use(SolverPrograms::kVelocityFix);
-    bindTexture(kUnitSource, Target::kForward);
+    const SolverUniforms::AdvectVelocity& u = programs_.uniforms().advectVelocity;
+    use(SolverPrograms::kAdvectVelocity);
+    glUniform1f(u.dt, f.h);
     glUniform1f(u.keep, f.keep);
     glUniform1f(u.maxV, f.maxV);
-    drawInto(atlas_.nextVelocity());
+    drawInto(Target::kForward, atlas_.nextVelocity());
     atlas_.flipVelocity();
 }
 
@@ -141,15 +139,18 @@ void FireSolver::addForces(const StepFactors& f, float time) {
 }
 
 // A Jacobi pressure solve from the previous step's pressure, then the
-// pressure gradient subtracted.
+// pressure gradient subtracted. The first sweep's draw also writes the
+// divergence the later sweeps read.
 void FireSolver::project(const StepFactors& f) {
-    use(SolverPrograms::kDivergence);
+    use(SolverPrograms::kDivergenceJacobi);
     bindTexture(kUnitVelocity, atlas_.currentVelocity());
-    drawInto(Target::kDivergence);
+    bindTexture(kUnitSource, atlas_.currentPressure());
+    drawInto(atlas_.nextPressure(), Target::kDivergence);
+    atlas_.flipPressure();
 
     use(SolverPrograms::kJacobi);
     bindTexture(kUnitSource, Target::kDivergence);
-    for (int i = 0; i < f.jacobiIterations; ++i) {
+    for (int i = 1; i < f.jacobiIterations; ++i) {
         bindTexture(kUnitVelocity, atlas_.currentPressure());
         drawInto(atlas_.nextPressure());
         atlas_.flipPressure();
@@ -170,6 +171,7 @@ void FireSolver::beginStep() {
     glViewport(0, 0, atlas_.width(), atlas_.height());
     boundFramebuffer_ = 0;
     usedProgram_ = 0;
+    drawsLastStep_ = 0;
     for (uint32_t& t : boundTextures_)
         t = 0;
 }
@@ -208,6 +210,19 @@ void FireSolver::bindTexture(SolverUnit unit, Target target) {
 void FireSolver::drawInto(Target target) {
     bindTarget(target);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, atlas_.domainCount());
+    ++drawsLastStep_;
+}
+
+void FireSolver::drawInto(Target first, Target second) {
+    // Pairs 0 and 1 hold kForward with velocity 0 or 1, pairs 2 and 3
+    // pressure 0 or 1 with kDivergence.
+    const int index = first == Target::kForward ? (second == Target::kVelocity0 ? 0 : 1)
+                                                : (first == Target::kPressure0 ? 2 : 3);
+    TargetPair& pair = pairs_[index];
+    pair.attach(atlas_.target(first).texture.name, atlas_.target(second).texture.name);
+    boundFramebuffer_ = pair.framebuffer;
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, atlas_.domainCount());
+    ++drawsLastStep_;
 }
 
 bool FireSolver::advanceFrame(double effectTime, float frameDelta, float speed,

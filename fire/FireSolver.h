@@ -14,6 +14,7 @@
 #include "fire/SolverSettings.h"
 #include "fire/Splat.h"
 #include "fire/StepFactors.h"
+#include "fire/TargetPair.h"
 #include "gl/VertexStream.h"
 
 namespace tolix {
@@ -56,6 +57,8 @@ class FireSolver {
     const SolverClock& clock() const { return clock_; }
     // The simulation clock as the GPU passes see it.
     float shaderTime() const { return clock_.shaderTime(); }
+    // How many draws the last step made.
+    int drawsLastStep() const { return drawsLastStep_; }
 
   private:
     using Target = SimulationAtlas::Target;
@@ -78,6 +81,8 @@ class FireSolver {
     // One instanced quad per domain into `target`, with the domain-quad
     // vertex array bound.
     void drawInto(Target target);
+    // The same into two targets at once, through outputs 0 and 1.
+    void drawInto(Target first, Target second);
 
     SimulationAtlas atlas_;
     SolverPrograms programs_;
@@ -87,6 +92,10 @@ class FireSolver {
     uint32_t usedProgram_ = 0;
     uint32_t boundFramebuffer_ = 0;
     uint32_t boundTextures_[kSolverUnitCount] = {};
+    // The two-output passes' framebuffers, one per pair of targets they
+    // write: kForward with either velocity, either pressure with kDivergence.
+    TargetPair pairs_[4];
+    int drawsLastStep_ = 0;
 
     SolverClock clock_;
     double lastBurnTime_ = -1e9;  // effect time of the last frame that fed a nozzle

@@ -1,9 +1,12 @@
-// The ten GLSL programs of the gas solver. Eight quad passes each draw one
-// instanced quad per domain over the atlas and compute one field per cell;
-// two splat passes draw a soft nozzle rectangle per splat and pull the fields
-// under it towards the nozzle's values with dual-source blending. FireSolver
-// runs them in order; the texts live in SolverPrograms.cpp, one section per
-// program label.
+// The GLSL programs of the gas solver. Ten quad passes each draw one
+// instanced quad per domain over the atlas and compute one field per cell
+// (two of them write a second field through a second output); two splat
+// passes draw a soft nozzle rectangle per splat and pull the fields under it
+// towards the nozzle's values with dual-source blending. The step draws
+// "fire-advect-velocity" and "fire-divergence-jacobi" where the separate
+// "fire-advect" + "fire-velocity-fix" and "fire-divergence" + "fire-jacobi"
+// would cost a draw more each; those compute the same bits one field at a
+// time. The texts live in SolverPrograms.cpp, one section per program label.
 #pragma once
 
 #include <array>
@@ -29,9 +32,9 @@ struct SolverUniforms {
     struct Advect {
         int dt = -1;
     } advect;
-    struct VelocityFix {
-        int keep = -1, maxV = -1;
-    } velocityFix;
+    struct AdvectVelocity {
+        int dt = -1, keep = -1, maxV = -1;
+    } advectVelocity;
     struct MacCormack {
         int dt = -1, burn = -1, heat = -1, soot = -1, cool = -1, coolLin = -1, heatKeep = -1,
             smokeKeep = -1;
@@ -57,10 +60,12 @@ class SolverPrograms {
         kGradient,           // "fire-gradient"
         kSplatScalars,       // "fire-splat-scalars"
         kSplatVelocity,      // "fire-splat-vel"
+        kAdvectVelocity,     // "fire-advect-velocity": advect and velocity fix in one draw
+        kDivergenceJacobi,   // "fire-divergence-jacobi": divergence and the first sweep
         kPassCount,
     };
 
-    // Builds all ten programs; every build is attempted so that every failure
+    // Builds every program; every build is attempted so that every failure
     // is logged. True when all of them linked; the uniform locations are
     // fetched and the samplers pointed at their units then.
     bool build();
