@@ -14,6 +14,8 @@
 #include "fire/SolverPrograms.h"
 #include "fire/SolverSettings.h"
 #include "fire/Splat.h"
+#include "fire/StepFactors.h"
+#include "fire/TargetPair.h"
 #include "gl/VertexStream.h"
 
 namespace tolix {
@@ -58,19 +60,46 @@ class FireSolver {
     const SolverClock& clock() const { return clock_; }
     // The simulation clock as the GPU passes see it.
     float shaderTime() const { return clock_.shaderTime(); }
+    // How many draws the last step made.
+    int drawsLastStep() const { return drawsLastStep_; }
 
   private:
-    // Makes the program current with uAtlas set to the atlas size in cells.
-    ShaderProgram& use(SolverPrograms::Pass pass);
-    // Binds a target with the atlas viewport.
-    void bindTarget(SimulationAtlas::Target target);
-    uint32_t textureOf(SimulationAtlas::Target target) const;
+    using Target = SimulationAtlas::Target;
+
+    // The stages of a step, in order.
+    void splat(const StepFactors& f, const std::vector<Splat>& splats, float time);
+    void advectScalars(const StepFactors& f);
+    void advectVelocity(const StepFactors& f);
+    void addForces(const StepFactors& f, float time);
+    void project(const StepFactors& f);
+
+    // The state every pass shares, set once per step, and handed back clean:
+    // no program, vertex array or solver texture bound, unit 0 active.
+    void beginStep();
+    void endStep();
+    // Each binds only what differs from the previous pass.
+    void use(SolverPrograms::Pass pass);
+    void bindTarget(Target target);
+    void bindTexture(SolverUnit unit, Target target);
+    // One instanced quad per domain into `target`, with the domain-quad
+    // vertex array bound.
+    void drawInto(Target target);
+    // The same into two targets at once, through outputs 0 and 1.
+    void drawInto(Target first, Target second);
 
     SimulationAtlas& atlas_;
     SolverPrograms programs_;
     bool programsReady_ = false;
     VertexStream splatStream_;  // aCD, aSz, aVal, aRect, aEx per splat
     std::vector<float> splatFloats_;
+    // What the step has bound so far (0: nothing known).
+    uint32_t usedProgram_ = 0;
+    uint32_t boundFramebuffer_ = 0;
+    uint32_t boundTextures_[kSolverUnitCount] = {};
+    // The two-output passes' framebuffers, one per pair of targets they
+    // write: kForward with either velocity, either pressure with kDivergence.
+    TargetPair pairs_[4];
+    int drawsLastStep_ = 0;
 
     SolverClock clock_;
     double lastBurnTime_ = -1e9;  // effect time of the last frame that fed a nozzle

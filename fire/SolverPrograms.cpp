@@ -4,6 +4,8 @@
 // cells per second; atlas y follows output y and grows downward.
 #include "fire/SolverPrograms.h"
 
+#include <GL/glew.h>
+
 #include "gl/GLSLPrelude.h"
 
 namespace tolix {
@@ -38,7 +40,6 @@ const char* const kSolverHeader = R"GLSL(
 uniform vec2 uAtlas;
 flat in vec4 vRect;
 flat in vec4 vParm;
-out vec4 o;
 
 // Neighbours outside the domain repeat its edge cell.
 ivec2 cl(ivec2 c) {
@@ -81,6 +82,15 @@ bool nonFinite(vec2 v) { return !all(lessThanEqual(abs(v), vec2(kMaxFinite))); }
 bool nonFinite(vec4 v) { return !all(lessThanEqual(abs(v), vec4(kMaxFinite))); }
 )GLSL";
 
+// The outputs of a pass that writes one field, and of one that writes two.
+const char* const kOneOutput = R"GLSL(
+layout(location = 0) out vec4 o;
+)GLSL";
+const char* const kTwoOutputs = R"GLSL(
+layout(location = 0) out vec4 o;
+layout(location = 1) out vec4 o1;
+)GLSL";
+
 // ---- "fire-advect" ---------------------------------------------------------
 
 // Semi-Lagrangian advection with open borders: what is fetched from beyond
@@ -102,21 +112,61 @@ void main() {
 
 // Damping, a speed limit that grows with the domain's reference length, and
 // the repair of non-finite velocities.
-const char* const kVelocityFixBody = R"GLSL(
-uniform sampler2D uSrc;
+const char* const kVelocityFixFunction = R"GLSL(
 uniform float uKeep;
 uniform float uMaxV;
 
-void main() {
-    ivec2 c = ivec2(gl_FragCoord.xy);
-    vec2 nv = texelFetch(uSrc, c, 0).xy * uKeep;
+vec2 fixVelocity(vec2 v) {
+    vec2 nv = v * uKeep;
     float m = uMaxV * vParm.x;
     float len = length(nv);
     if (len > m)
         nv = nv * (m / len);
     if (nonFinite(nv))
         nv = vec2(0.0);
-    o = vec4(nv, 0.0, 1.0);
+    return nv;
+}
+)GLSL";
+
+const char* const kVelocityFixBody = R"GLSL(
+uniform sampler2D uSrc;
+
+void main() {
+    o = vec4(fixVelocity(texelFetch(uSrc, ivec2(gl_FragCoord.xy), 0).xy), 0.0, 1.0);
+}
+)GLSL";
+
+// ---- "fire-advect-velocity" --------------------------------------------------
+
+// "fire-advect" of the velocity by itself into output 0 and "fire-velocity-fix"
+// of that into output 1 in one draw. The fix sees the advected velocity as
+// it would read it back from the half-float forward target: llvmpipe
+// converts to half floats towards zero, and so does toHalf (a driver that
+// rounds to nearest stores a value at most one half-float step away).
+const char* const kAdvectVelocityBody = R"GLSL(
+// x cut to a half float towards zero; beyond the largest half, the largest
+// half. Infinity and NaN stay as they are.
+float toHalf(float x) {
+    float a = abs(x);
+    if (!(a <= kMaxFinite))
+        return x;
+    if (a >= 65504.0)
+        return sign(x) * 65504.0;
+    if (a < 6.103515625e-5)  // below the smallest normal half: steps of 2^-24
+        return trunc(x * 16777216.0) / 16777216.0;
+    return uintBitsToFloat(floatBitsToUint(x) & ~0x1FFFu);
+}
+
+uniform sampler2D uVel;
+uniform float uDt;
+
+void main() {
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    vec2 v = texelFetch(uVel, c, 0).xy;
+    vec2 b = gl_FragCoord.xy - uDt * v;
+    vec4 a = bil(uVel, b) * (1.0 - clamp(outside(b), 0.0, 1.0));
+    o = a;
+    o1 = vec4(fixVelocity(vec2(toHalf(a.x), toHalf(a.y))), 0.0, 1.0);
 }
 )GLSL";
 
@@ -286,17 +336,40 @@ void pressureNeighbours(ivec2 c, out float L, out float R, out float B, out floa
 }
 )GLSL";
 
+// One sweep at a cell of the domain: the value "fire-jacobi" stores there.
+const char* const kJacobiFunction = R"GLSL(
+float sweep(ivec2 c, float divergence) {
+    float L, R, B, T;
+    pressureNeighbours(c, L, R, B, T);
+    float p = (L + R + B + T - divergence) * 0.25;
+    if (nonFinite(p))
+        p = 0.0;
+    return p;
+}
+)GLSL";
+
 const char* const kJacobiBody = R"GLSL(
 uniform sampler2D uDiv;
 
 void main() {
     ivec2 c = ivec2(gl_FragCoord.xy);
-    float L, R, B, T;
-    pressureNeighbours(c, L, R, B, T);
-    float p = (L + R + B + T - texelFetch(uDiv, c, 0).x) * 0.25;
-    if (nonFinite(p))
-        p = 0.0;
-    o = vec4(p, 0.0, 0.0, 1.0);
+    o = vec4(sweep(c, texelFetch(uDiv, c, 0).x), 0.0, 0.0, 1.0);
+}
+)GLSL";
+
+// ---- "fire-divergence-jacobi" --------------------------------------------------
+
+// "fire-divergence" into output 1 and the first sweep from it into output 0
+// in one draw. The divergence target is a 32-bit float, so the sweep's
+// divergence is the value stored.
+const char* const kDivergenceJacobiBody = R"GLSL(
+void main() {
+    ivec2 c = ivec2(gl_FragCoord.xy);
+    vec2 vl, vr, vb, vt;
+    neighbours(c, vl, vr, vb, vt);
+    float d = 0.5 * (vr.x - vl.x + vt.y - vb.y);
+    o1 = vec4(d, 0.0, 0.0, 1.0);
+    o = vec4(sweep(c, d), 0.0, 0.0, 1.0);
 }
 )GLSL";
 
@@ -441,11 +514,39 @@ void main() {
 }
 )GLSL";
 
+// Every sampler of every program and the unit it reads.
+struct SamplerUnit {
+    SolverPrograms::Pass pass;
+    const char* name;
+    SolverUnit unit;
+};
+constexpr SamplerUnit kSamplerUnits[] = {
+    {SolverPrograms::kAdvect, "uVel", kUnitVelocity},
+    {SolverPrograms::kAdvect, "uSrc", kUnitSource},
+    {SolverPrograms::kVelocityFix, "uSrc", kUnitSource},
+    {SolverPrograms::kMacCormackScalars, "uVel", kUnitVelocity},
+    {SolverPrograms::kMacCormackScalars, "uSrc", kUnitSource},
+    {SolverPrograms::kMacCormackScalars, "uFwd", kUnitExtra},
+    {SolverPrograms::kMacCormackScalars, "uBack", kUnitBack},
+    {SolverPrograms::kCurl, "uVel", kUnitVelocity},
+    {SolverPrograms::kForce, "uVel", kUnitVelocity},
+    {SolverPrograms::kForce, "uCurl", kUnitSource},
+    {SolverPrograms::kForce, "uScal", kUnitExtra},
+    {SolverPrograms::kDivergence, "uVel", kUnitVelocity},
+    {SolverPrograms::kJacobi, "uP", kUnitVelocity},
+    {SolverPrograms::kJacobi, "uDiv", kUnitSource},
+    {SolverPrograms::kGradient, "uVel", kUnitVelocity},
+    {SolverPrograms::kGradient, "uP", kUnitSource},
+    {SolverPrograms::kAdvectVelocity, "uVel", kUnitVelocity},
+    {SolverPrograms::kDivergenceJacobi, "uVel", kUnitVelocity},
+    {SolverPrograms::kDivergenceJacobi, "uP", kUnitSource},
+};
+
 const char* const kLabels[SolverPrograms::kPassCount] = {
-    "fire-advect",    "fire-velocity-fix", "fire-maccormack-scalars",
-    "fire-curl",      "fire-force",        "fire-divergence",
-    "fire-jacobi",    "fire-gradient",     "fire-splat-scalars",
-    "fire-splat-vel",
+    "fire-advect",    "fire-velocity-fix",    "fire-maccormack-scalars",
+    "fire-curl",      "fire-force",           "fire-divergence",
+    "fire-jacobi",    "fire-gradient",        "fire-splat-scalars",
+    "fire-splat-vel", "fire-advect-velocity", "fire-divergence-jacobi",
 };
 
 }  // namespace
@@ -460,32 +561,95 @@ bool SolverPrograms::build() {
     const char* const v = kGLSLVersion;
     const char* const p = kGLSLPrelude;
     const char* const h = kSolverHeader;
+    const char* const one = kOneOutput;
+    const char* const two = kTwoOutputs;
+    const char* const fix = kVelocityFixFunction;
+    const char* const pressure = kPressureRead;
+    const char* const sweep = kJacobiFunction;
     bool linked[kPassCount] = {
-        programs_[kAdvect].build(kLabels[kAdvect], quad, {v, p, h, kAdvectBody}),
-        programs_[kVelocityFix].build(kLabels[kVelocityFix], quad, {v, p, h, kVelocityFixBody}),
+        programs_[kAdvect].build(kLabels[kAdvect], quad, {v, p, h, one, kAdvectBody}),
+        programs_[kVelocityFix].build(kLabels[kVelocityFix], quad,
+                                      {v, p, h, one, fix, kVelocityFixBody}),
         programs_[kMacCormackScalars].build(kLabels[kMacCormackScalars], quad,
-                                            {v, p, h, kMacCormackFunction, kScalarUpdateBody}),
-        programs_[kCurl].build(kLabels[kCurl], quad, {v, p, h, kVelocityNeighbours, kCurlBody}),
-        programs_[kForce].build(kLabels[kForce], quad, {v, p, h, kForceBody}),
+                                            {v, p, h, one, kMacCormackFunction, kScalarUpdateBody}),
+        programs_[kCurl].build(kLabels[kCurl], quad,
+                               {v, p, h, one, kVelocityNeighbours, kCurlBody}),
+        programs_[kForce].build(kLabels[kForce], quad, {v, p, h, one, kForceBody}),
         programs_[kDivergence].build(kLabels[kDivergence], quad,
-                                     {v, p, h, kVelocityNeighbours, kDivergenceBody}),
-        programs_[kJacobi].build(kLabels[kJacobi], quad, {v, p, h, kPressureRead, kJacobiBody}),
+                                     {v, p, h, one, kVelocityNeighbours, kDivergenceBody}),
+        programs_[kJacobi].build(kLabels[kJacobi], quad,
+                                 {v, p, h, one, pressure, sweep, kJacobiBody}),
         programs_[kGradient].build(kLabels[kGradient], quad,
-                                   {v, p, h, kPressureRead, kGradientBody}),
+                                   {v, p, h, one, pressure, kGradientBody}),
         programs_[kSplatScalars].build(kLabels[kSplatScalars], splat,
                                        {v, p, kSplatHeader, kPuffFunction, kSplatScalarsBody}),
         programs_[kSplatVelocity].build(kLabels[kSplatVelocity], splat,
                                         {v, p, kSplatHeader, kSplatVelocityBody}),
+        programs_[kAdvectVelocity].build(kLabels[kAdvectVelocity], quad,
+                                         {v, p, h, two, fix, kAdvectVelocityBody}),
+        programs_[kDivergenceJacobi].build(
+            kLabels[kDivergenceJacobi], quad,
+            {v, p, h, two, kVelocityNeighbours, pressure, sweep, kDivergenceJacobiBody}),
     };
     bool all = true;
     for (bool ok : linked)
         all = all && ok;
-    return all;
+    if (!all)
+        return false;
+
+    for (const SamplerUnit& s : kSamplerUnits) {
+        glUseProgram(programs_[s.pass].program());
+        glUniform1i(programs_[s.pass].uniformLocation(s.name), s.unit);
+    }
+    glUseProgram(0);
+    atlasWidth_ = atlasHeight_ = 0;
+
+    SolverUniforms& u = uniforms_;
+    auto at = [this](Pass pass, const char* name) { return programs_[pass].uniformLocation(name); };
+    u.advect.dt = at(kAdvect, "uDt");
+    u.advectVelocity.dt = at(kAdvectVelocity, "uDt");
+    u.advectVelocity.keep = at(kAdvectVelocity, "uKeep");
+    u.advectVelocity.maxV = at(kAdvectVelocity, "uMaxV");
+    u.macCormack.dt = at(kMacCormackScalars, "uDt");
+    u.macCormack.burn = at(kMacCormackScalars, "uBurn");
+    u.macCormack.heat = at(kMacCormackScalars, "uHeat");
+    u.macCormack.soot = at(kMacCormackScalars, "uSoot");
+    u.macCormack.cool = at(kMacCormackScalars, "uCool");
+    u.macCormack.coolLin = at(kMacCormackScalars, "uCoolLin");
+    u.macCormack.heatKeep = at(kMacCormackScalars, "uHeatKeep");
+    u.macCormack.smokeKeep = at(kMacCormackScalars, "uSmokeKeep");
+    u.force.dt = at(kForce, "uDt");
+    u.force.vorticity = at(kForce, "uVort");
+    u.force.buoyancy = at(kForce, "uBuoy");
+    u.force.weight = at(kForce, "uWeight");
+    u.force.noise = at(kForce, "uNoise");
+    u.force.time = at(kForce, "uTime");
+    u.force.up = at(kForce, "uUp");
+    for (Pass pass : {kSplatScalars, kSplatVelocity}) {
+        u.splat[pass - kSplatScalars].dt = at(pass, "uDt");
+        u.splat[pass - kSplatScalars].time = at(pass, "uTime");
+    }
+    return true;
 }
 
 void SolverPrograms::release() {
     for (ShaderProgram& program : programs_)
         program.release();
+    uniforms_ = {};
+    atlasWidth_ = atlasHeight_ = 0;
+}
+
+void SolverPrograms::setAtlasSize(int width, int height) {
+    if (width == atlasWidth_ && height == atlasHeight_)
+        return;
+    for (ShaderProgram& program : programs_) {
+        glUseProgram(program.program());
+        glUniform2f(program.uniformLocation("uAtlas"), static_cast<float>(width),
+                    static_cast<float>(height));
+    }
+    glUseProgram(0);
+    atlasWidth_ = width;
+    atlasHeight_ = height;
 }
 
 }  // namespace tolix

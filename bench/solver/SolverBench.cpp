@@ -4,9 +4,10 @@
 // quad passes (9 + 20) of a plain pass that fetches one texel and writes it,
 // over the same targets, the two run in turns (the shared "ratio" and "goal"
 // counters). Each pass is also timed on its own against one floor draw. The
-// goal is a whole step within 1.5x the floor; scripts/bench.sh reports it. A steady step must make
-// no heap allocation: operator new is counted over 100 steps after warm-up, and the program fails
-// when any happened.
+// goal is a whole step within 1.5x the floor; scripts/bench.sh reports it. The step's own draws
+// (fewer than the floor's: two draws write two fields each) are reported as the "draws" counter. A
+// steady step must make no heap allocation: operator new is counted over 100 steps after warm-up,
+// and the program fails when any happened.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -169,6 +170,7 @@ void BM_SolverStep(benchmark::State& state) {
     benchsupport::runSideBySide(
         state, [&] { return finished([&] { floorStep(draws); }); },
         [] { return finished(solverStep); }, kGoal);
+    state.counters["draws"] = scene->solver.drawsLastStep();
 }
 
 // One pass on its own over the atlas as the steps left it, against one
@@ -247,6 +249,7 @@ void registerPasses() {
         {P::kJacobi,
          scene->solver.atlas().nextPressure(),
          {{"uP", p}, {"uDiv", Target::kDivergence}}},
+
         {P::kGradient, scene->solver.atlas().nextVelocity(), {{"uVel", v}, {"uP", p}}},
     };
     for (const PassRun& run : runs) {

@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "fire/SimulationAtlas.h"
 #include "fire/SolverPrograms.h"
 #include "fire/SolverSettingsBuilder.h"
 #include "fire/StepFactors.h"
+#include "fire/TargetPair.h"
 #include "gl/GLState.h"
 #include "gl/VertexStream.h"
 #include "tests/fire/AtlasField.h"
@@ -471,6 +475,130 @@ TEST_F(SolverPassGLTest, SplatPullsOnlyItsOwnDomain) {
             ASSERT_EQ(velocity.at(x, y)[1], 0.0f) << "B written at " << x << "," << y;
         }
     }
+}
+
+// The two-output programs the step draws against the pairs of one-output
+// passes they stand for, bit for bit, on fields with the values that round
+// awkwardly: half-float ties and near-ties, subnormals, the largest halves,
+// speeds over the limit, and NaN and infinity.
+class FusedPassGLTest : public SolverPassGLTest {
+  protected:
+    void TearDown() override {
+        pair.release();
+        SolverPassGLTest::TearDown();
+    }
+    // One draw of `pass` into `first` and `second` at once.
+    void runTwo(SolverPrograms::Pass pass, Target first, Target second,
+                std::initializer_list<Input> inputs,
+                const std::function<void(ShaderProgram&)>& uniforms) {
+        ASSERT_TRUE(
+            pair.attach(atlas.target(first).texture.name, atlas.target(second).texture.name));
+        glViewport(0, 0, atlas.width(), atlas.height());
+        ShaderProgram& program = programs[pass];
+        glUseProgram(program.program());
+        program.setUniform("uAtlas", static_cast<float>(atlas.width()),
+                           static_cast<float>(atlas.height()));
+        int unit = 0;
+        for (const Input& input : inputs)
+            tolix::bindSampler(program, input.sampler, unit++,
+                               atlas.target(input.target).texture.name);
+        uniforms(program);
+        atlas.drawDomains();
+        for (int u = unit - 1; u >= 0; --u)
+            tolix::unbindUnit(u);
+        glUseProgram(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // Bits of a whole target, as its floats read back.
+    std::vector<uint32_t> bits(Target t) {
+        const AtlasField f = read(t);
+        std::vector<uint32_t> out(f.rgba.size());
+        std::memcpy(out.data(), f.rgba.data(), out.size() * 4);
+        return out;
+    }
+
+    tolix::TargetPair pair;
+};
+
+// A velocity with a different awkward value in every cell.
+float awkward(int x, int y, int channel) {
+    const float values[] = {1.0f + 1.0f / 2048.0f,  // a half-float tie
+                            -(1.0f + 3.0f / 4096.0f),
+                            3.0e-6f,  // subnormal as a half
+                            -7.7e-7f,
+                            65519.0f,  // rounds to the largest half or beyond
+                            -65504.0f,
+                            12.3456789f,
+                            -1234.56789f,
+                            kNaN,
+                            kInf,
+                            0.0f,
+                            -0.0f,
+                            1.0e-30f,
+                            400.0f};
+    constexpr int n = sizeof values / sizeof values[0];
+    return values[(x * 5 + y * 3 + channel * 7) % n];
+}
+
+TEST_F(FusedPassGLTest, AdvectVelocityIsAdvectThenFix) {
+    fill(Target::kVelocity0, [](int x, int y, float* v) {
+        v[0] = awkward(x, y, 0);
+        v[1] = awkward(x, y, 1);
+        v[2] = 0.0f;
+        v[3] = 1.0f;
+    });
+    // Small steps keep most back-traces inside the domain, so the awkward
+    // values themselves reach the fix; the large one mixes them.
+    for (const auto& [h, keep, maxV] :
+         {std::tuple{1e-4f, 0.999f, 2.0f}, std::tuple{1e-5f, 1.0f, 1e4f},
+          std::tuple{1.0f / 60.0f, 0.98f, 0.5f}}) {
+        run(SolverPrograms::kAdvect, Target::kForward,
+            {{"uVel", Target::kVelocity0}, {"uSrc", Target::kVelocity0}},
+            [h = h](ShaderProgram& p) { p.setUniform("uDt", h); });
+        run(SolverPrograms::kVelocityFix, Target::kVelocity1, {{"uSrc", Target::kForward}},
+            [keep = keep, maxV = maxV](ShaderProgram& p) {
+                p.setUniform("uKeep", keep);
+                p.setUniform("uMaxV", maxV);
+            });
+        const std::vector<uint32_t> forward = bits(Target::kForward);
+        const std::vector<uint32_t> fixed = bits(Target::kVelocity1);
+        fill(Target::kForward, [](int, int, float* v) { std::fill(v, v + 4, 0.5f); });
+        fill(Target::kVelocity1, [](int, int, float* v) { std::fill(v, v + 4, 0.5f); });
+
+        runTwo(SolverPrograms::kAdvectVelocity, Target::kForward, Target::kVelocity1,
+               {{"uVel", Target::kVelocity0}}, [h = h, keep = keep, maxV = maxV](ShaderProgram& p) {
+                   p.setUniform("uDt", h);
+                   p.setUniform("uKeep", keep);
+                   p.setUniform("uMaxV", maxV);
+               });
+        EXPECT_EQ(bits(Target::kForward), forward) << "step " << h;
+        EXPECT_EQ(bits(Target::kVelocity1), fixed) << "step " << h;
+    }
+}
+
+TEST_F(FusedPassGLTest, DivergenceJacobiIsDivergenceThenOneSweep) {
+    fill(Target::kVelocity0, [](int x, int y, float* v) {
+        v[0] = awkward(x, y, 2) * 0.001f;
+        v[1] = awkward(x, y, 3) * 0.001f;
+        v[2] = 0.0f;
+        v[3] = 1.0f;
+    });
+    fill(Target::kPressure0, [](int x, int y, float* p) {
+        std::fill(p, p + 4, 0.0f);
+        p[0] = awkward(x, y, 1) * 1e-3f;
+    });
+    run(SolverPrograms::kDivergence, Target::kDivergence, {{"uVel", Target::kVelocity0}});
+    run(SolverPrograms::kJacobi, Target::kPressure1,
+        {{"uP", Target::kPressure0}, {"uDiv", Target::kDivergence}});
+    const std::vector<uint32_t> divergence = bits(Target::kDivergence);
+    const std::vector<uint32_t> pressure = bits(Target::kPressure1);
+    fill(Target::kDivergence, [](int, int, float* v) { std::fill(v, v + 4, 0.5f); });
+    fill(Target::kPressure1, [](int, int, float* v) { std::fill(v, v + 4, 0.5f); });
+
+    runTwo(SolverPrograms::kDivergenceJacobi, Target::kPressure1, Target::kDivergence,
+           {{"uVel", Target::kVelocity0}, {"uP", Target::kPressure0}}, [](ShaderProgram&) {});
+    EXPECT_EQ(bits(Target::kDivergence), divergence);
+    EXPECT_EQ(bits(Target::kPressure1), pressure);
 }
 
 }  // namespace
