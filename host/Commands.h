@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/RenderOptions.h"
+#include "host/play/PlayOptions.h"
 
 namespace host {
 
@@ -20,5 +21,7 @@ struct ParamsOptions {
 
 int runParamsCommand(const ParamsOptions& options);
 int runRenderCommand(const RenderOptions& options);
+// Not built on Windows: there it says so and returns kExitFailure.
+int runPlayCommand(const PlayOptions& options);
 
 }  // namespace host

@@ -41,6 +41,7 @@
 #include "host/VideoEncoder.h"
 #include "host/VideoInput.h"
 #include "host/VideoProbe.h"
+#include "host/play/PresetFile.h"
 
 namespace host {
 
@@ -209,6 +210,17 @@ int RenderJob::run() {
 
     const std::vector<ParameterInfo> params = library_.parameters();
     std::vector<ParameterSetting> settings;
+    if (!options_.presetPath.empty()) {
+        std::vector<std::string> errors, warnings;
+        readPresetFile(options_.presetPath, params, &settings, &errors, &warnings);
+        for (const std::string& line : warnings)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        if (!errors.empty()) {
+            for (const std::string& line : errors)
+                std::fprintf(stderr, "%s\n", line.c_str());
+            return failure(kExitUsage, "the preset has mistakes; nothing was rendered");
+        }
+    }
     for (const std::string& text : options_.settings) {
         ParameterSetting setting;
         if (!parseSetting(text, params, &setting, &error))

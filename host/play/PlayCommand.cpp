@@ -1,0 +1,11 @@
+// `pyrovane-host play`: the live player in a window.
+#include "host/Commands.h"
+#include "host/play/Player.h"
+
+namespace host {
+
+int runPlayCommand(const PlayOptions& options) {
+    return Player::run(options);
+}
+
+}  // namespace host
