@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include "host/CueList.h"
 #include "host/HostSupport.h"
@@ -127,7 +128,9 @@ bool PlaySession::start(const PlayOptions& options, std::string* error) {
         return false;
 
     std::vector<ParameterSetting> settings;
-    if (!options.presetPath.empty()) {
+    if (!options.presetPath.empty() && !std::filesystem::exists(options.presetPath)) {
+        report("the preset " + options.presetPath + " does not exist yet; Ctrl+S saves it");
+    } else if (!options.presetPath.empty()) {
         std::vector<std::string> errors, warnings;
         std::vector<ParameterSetting> loaded;
         // A missing or broken preset is reported; the plugin's defaults stay.

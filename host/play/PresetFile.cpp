@@ -58,7 +58,7 @@ std::string where(const std::string& file, int line) {
 }
 
 // The value as the text resolveValue reads.
-bool valueText(const nlohmann::json& value, std::string* text) {
+bool valueText(const nlohmann::ordered_json& value, std::string* text) {
     if (value.is_string()) {
         *text = value.get<std::string>();
     } else if (value.is_boolean()) {
@@ -94,9 +94,9 @@ std::string presetJson(const std::string& pluginName, const std::vector<Paramete
 bool parsePreset(const std::string& text, const std::string& file,
                  const std::vector<ParameterInfo>& params, std::vector<ParameterSetting>* settings,
                  std::vector<std::string>* errors, std::vector<std::string>* warnings) {
-    nlohmann::json document;
+    nlohmann::ordered_json document;
     try {
-        document = nlohmann::json::parse(text);
+        document = nlohmann::ordered_json::parse(text);
     } catch (const nlohmann::json::exception& e) {
         // "[json.exception.parse_error.101] parse error at line 3, ...": the
         // words after the bracket are for people.
