@@ -71,6 +71,6 @@ import -window "$window" "$3"
 xdotool windowfocus --sync "$window" key Escape
 wait "$player"
 SHOT
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$work/player.sh" "$host" "$plugin" docs/player.png
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$work/player.sh" "$host" "$plugin" docs/player.png
 
 echo "docs/flame-types.png docs/burst.png docs/fire-only.png docs/parameters.md docs/player.png"

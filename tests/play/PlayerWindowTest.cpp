@@ -179,7 +179,7 @@ class PlayerWindowTest : public ::testing::Test {
 TEST_F(PlayerWindowTest, SpaceFiresTabHidesThePanelCtrlSSavesAndEscQuits) {
     auto args = realPattern;
     args.insert(args.end(), {"--preset", (dir / "look.json").string()});
-    play(args);
+    ASSERT_NO_FATAL_FAILURE(play(args));
     const host::RgbaImage before = screenshot("before.png");
     ASSERT_EQ(before.width, static_cast<uint32_t>(kWidth));
     ASSERT_EQ(before.height, static_cast<uint32_t>(kHeight));
@@ -205,8 +205,12 @@ TEST_F(PlayerWindowTest, SpaceFiresTabHidesThePanelCtrlSSavesAndEscQuits) {
     EXPECT_GT(warmer, 200) << "no fire after Space";
 
     key("ctrl+s");
+    for (int i = 0; i < 50 && !std::filesystem::exists(dir / "look.json"); ++i)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(200ms);
     const std::string preset = readFile(dir / "look.json");
-    EXPECT_NE(preset.find("\"Layout\": \"Columns\""), std::string::npos) << preset;
+    EXPECT_NE(preset.find("\"Layout\": \"Columns\""), std::string::npos)
+        << preset << readFile(dir / "stderr");
 
     key("Escape");
     EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
@@ -216,7 +220,7 @@ TEST_F(PlayerWindowTest, ARecordingHoldsTheShownFramesAtItsRateWithoutThePanel) 
     auto args = realPattern;
     const std::string take = (dir / "take.mp4").string();
     args.insert(args.end(), {"--record", take, "--record-fps", "30"});
-    play(args);
+    ASSERT_NO_FATAL_FAILURE(play(args));
     const auto start = std::chrono::steady_clock::now();
     key("r");
     std::this_thread::sleep_for(2s);
@@ -230,8 +234,14 @@ TEST_F(PlayerWindowTest, ARecordingHoldsTheShownFramesAtItsRateWithoutThePanel) 
     const size_t at = report.find("recorded ");
     ASSERT_NE(at, std::string::npos) << report;
     const long frames = std::strtol(report.c_str() + at + 9, nullptr, 10);
-    // As long as it ran, give or take the key presses' own time.
-    EXPECT_NEAR(frames, seconds * 30.0, 15.0) << report;
+    // As long as it ran: at least the two seconds between the keys, at most
+    // the time from the first key press until the second was handled.
+    EXPECT_GE(frames, 2 * 30 - 2) << report;
+    EXPECT_LE(frames, seconds * 30.0 + 2) << report;
+    EXPECT_EQ(shellOutput("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate "
+                          "-of csv=p=0 " +
+                          quote(take)),
+              "30/1");
 
     host::VideoInput video;
     std::string error;
@@ -251,7 +261,7 @@ TEST_F(PlayerWindowTest, ARecordingHoldsTheShownFramesAtItsRateWithoutThePanel) 
 }
 
 TEST_F(PlayerWindowTest, ThePanelServesAnyPluginTheFakeOneToo) {
-    play({FAKE_PLUGIN_PATH, "--input", "pattern", "--size", "640x360"});
+    ASSERT_NO_FATAL_FAILURE(play({FAKE_PLUGIN_PATH, "--input", "pattern", "--size", "640x360"}));
     const host::RgbaImage shown = screenshot("panel.png");
     key("Tab");
     const host::RgbaImage hidden = screenshot("hidden.png");
