@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/play/PlayParameters.h"
 
@@ -116,6 +122,53 @@ TEST(PresetFileTest, AFileThatCannotBeReadIsOneError) {
         host::readPresetFile(path, playtest::playParameters(), &loaded, &errors, &warnings));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind(path + ": cannot read the preset", 0), 0u) << errors[0];
+}
+
+}  // namespace
+
+namespace {
+
+// `render --preset` takes the file `play` saves: the same frame as the values
+// given with --set, and a bad line stops the render with the line named.
+TEST(PresetFileTest, RenderTakesAPreset) {
+    const auto dir = std::filesystem::temp_directory_path() / "pyrovane-render-preset";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, const char* text) {
+        std::FILE* file = std::fopen((dir / name).c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+    };
+    write("look.json",
+          "{\n  \"parameters\": {\n    \"Output\": \"Over Black\",\n"
+          "    \"Layout\": \"Columns\",\n    \"Hold Fire\": true\n  }\n}\n");
+    write("bad.json", "{\n  \"parameters\": {\n    \"Output\": \"Over Grey\"\n  }\n}\n");
+    auto render = [&](const std::string& args, const std::string& out) {
+        const std::string command =
+            std::string("'") + HOST_TOOL_PATH + "' render '" + PYROVANE_PLUGIN_PATH +
+            "' --size 64x36 --frames 20 --input pattern --quiet " + args + " --out '" +
+            (dir / out).string() + "' >/dev/null 2>'" + (dir / "stderr").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto read = [&](const std::filesystem::path& path) {
+        std::ifstream in(dir / path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    ASSERT_EQ(render("--preset '" + (dir / "look.json").string() + "'", "preset"), 0)
+        << read("stderr");
+    ASSERT_EQ(render("--set 'Output=Over Black' --set Layout=Columns --set 'Hold Fire=on'", "set"),
+              0)
+        << read("stderr");
+    EXPECT_EQ(read("preset/frame_0019.png"), read("set/frame_0019.png"));
+
+    EXPECT_EQ(render("--preset '" + (dir / "bad.json").string() + "'", "bad"), 2);
+    const std::string error = read("stderr");
+    EXPECT_NE(error.find((dir / "bad.json").string() + ":3: \"Over Grey\" is not a value"),
+              std::string::npos)
+        << error;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
