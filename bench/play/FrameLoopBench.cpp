@@ -1,7 +1,8 @@
 // The player's frame loop never waits for its input. 60 frames of the plugin
-// at 640x360 over an input that a reader thread is fed one picture a second
-// (a stalled camera), against the same 60 frames over a picture uploaded
-// once. The loop takes what the mailbox holds and draws on; were it to wait
+// at 640x360 passing its input through (no jets, so the plugin's own cost
+// stays the same from frame to frame) over an input that a reader thread is
+// fed one picture a second (a stalled camera), against the same 60 frames
+// over a picture uploaded once. The loop takes what the mailbox holds and draws on; were it to wait
 // for a picture, 60 frames would take a minute. The goal is at most 1.25
 // times the cost of the loop with no live input; `window_fps` is the frames
 // a second the loop with the slow input reaches, before any vsync.
@@ -42,14 +43,10 @@ struct Loop {
             std::fprintf(stderr, "frame loop bench: %s\n", error.c_str());
             return false;
         }
-        const int layout = library.findParameter("Layout");
-        const int hold = library.findParameter("Hold Fire");
         host::RgbaImage pattern = host::makeTestPattern(kWidth, kHeight);
         picture = pattern.pixels;
         return target.ensure(kWidth, kHeight) && input.upload(picture.data(), kWidth, kHeight) &&
-               instance.instantiate(kWidth, kHeight) && layout >= 0 && hold >= 0 &&
-               instance.setFloat(static_cast<uint32_t>(layout), 3.0f) &&
-               instance.setFloat(static_cast<uint32_t>(hold), 1.0f);
+               instance.instantiate(kWidth, kHeight);
     }
 
     // The frames of the loop; with `live`, each takes the newest picture
