@@ -4,25 +4,53 @@
 
 #include <cctype>
 
+#include "host/VideoInput.h"
+
 namespace host {
 
-bool LoopingVideoSource::open(std::string* error) {
-    return video_.open(path_, width_, height_, fps_, error);
+bool DecodedPictureSource::open(std::string* error) {
+    picture_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    std::string why;
+    if (!decoder_.start(argv_, ChildProcess::Pipe::FromChild, &why)) {
+        if (error)
+            *error = programExists("ffmpeg") ? why : missingFfmpegMessage();
+        return false;
+    }
+    return true;
 }
 
-const uint8_t* LoopingVideoSource::next(std::string* error) {
-    if (const uint8_t* picture = video_.next(error))
-        return picture;
-    if (error && !error->empty())
-        return nullptr;
-    // The end of the file: from the start again. A file that gives no
-    // picture even then is a failure, not an endless loop of restarts.
-    if (!video_.open(path_, width_, height_, fps_, error))
-        return nullptr;
-    const uint8_t* picture = video_.next(error);
-    if (!picture && error && error->empty())
-        *error = path_ + " holds no picture";
-    return picture;
+const uint8_t* DecodedPictureSource::next(std::string* error) {
+    if (decoder_.readFull(picture_.data(), picture_.size()) == picture_.size())
+        return picture_.data();
+    decoder_.wait();
+    if (error) {
+        const std::string why = decoder_.lastErrorLine();
+        *error = "ffmpeg stopped reading " + name_ + (why.empty() ? "" : ": " + why);
+    }
+    return nullptr;
+}
+
+std::vector<std::string> loopingVideoArguments(const std::string& path, uint32_t width,
+                                               uint32_t height, double fps) {
+    // "file:" keeps ffmpeg from reading a name such as "pipe:3" as a protocol.
+    return {"ffmpeg",
+            "-v",
+            "error",
+            "-nostdin",
+            "-stream_loop",
+            "-1",
+            "-i",
+            "file:" + path,
+            "-map",
+            "0:v:0",
+            "-vf",
+            "fps=" + ffmpegRate(fps) + ",scale=" + std::to_string(width) + ":" +
+                std::to_string(height) + ",vflip",
+            "-f",
+            "rawvideo",
+            "-pix_fmt",
+            "rgba",
+            "pipe:1"};
 }
 
 bool isCameraPath(const std::string& input) {
@@ -55,24 +83,7 @@ bool CameraSource::open(std::string* error) {
             *error = "no camera at " + device_;
         return false;
     }
-    picture_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
-    std::string why;
-    if (!decoder_.start(cameraArguments(device_, width_, height_), ChildProcess::Pipe::FromChild,
-                        &why)) {
-        if (error)
-            *error = programExists("ffmpeg") ? why : missingFfmpegMessage();
-        return false;
-    }
-    return true;
-}
-
-const uint8_t* CameraSource::next(std::string* error) {
-    if (decoder_.readFull(picture_.data(), picture_.size()) == picture_.size())
-        return picture_.data();
-    decoder_.wait();
-    if (error)
-        *error = "the camera " + device_ + " stopped: " + decoder_.lastErrorLine();
-    return nullptr;
+    return DecodedPictureSource::open(error);
 }
 
 }  // namespace host

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/ChildProcess.h"
-#include "host/VideoInput.h"
 
 namespace host {
 
@@ -28,21 +27,41 @@ class PictureSource {
     virtual void close() = 0;
 };
 
-// A video file at `fps`, started again from the beginning when it ends.
-class LoopingVideoSource : public PictureSource {
+// Pictures that ffmpeg decodes in its own process from the command `argv`
+// (RGBA rows bottom-up, width x height, on its standard output).
+class DecodedPictureSource : public PictureSource {
   public:
-    LoopingVideoSource(std::string path, uint32_t width, uint32_t height, double fps)
-        : path_(std::move(path)), width_(width), height_(height), fps_(fps) {}
+    DecodedPictureSource(std::vector<std::string> argv, std::string name, uint32_t width,
+                         uint32_t height)
+        : argv_(std::move(argv)), name_(std::move(name)), width_(width), height_(height) {}
     bool open(std::string* error) override;
     const uint8_t* next(std::string* error) override;
-    double pace() const override { return fps_; }
-    void close() override { video_.close(); }
+    void close() override { decoder_.wait(); }
 
   private:
-    std::string path_;
+    std::vector<std::string> argv_;
+    std::string name_;  // for messages
     uint32_t width_, height_;
+    ChildProcess decoder_;
+    std::vector<uint8_t> picture_;
+};
+
+// The ffmpeg command that plays `path` from the start again whenever it
+// ends (one process for every round, so the loop has no seam), at `fps`.
+std::vector<std::string> loopingVideoArguments(const std::string& path, uint32_t width,
+                                               uint32_t height, double fps);
+
+// A video file at `fps`, played in a loop; the reader holds it to that rate.
+class LoopingVideoSource : public DecodedPictureSource {
+  public:
+    LoopingVideoSource(const std::string& path, uint32_t width, uint32_t height, double fps)
+        : DecodedPictureSource(loopingVideoArguments(path, width, height, fps), path, width,
+                               height),
+          fps_(fps) {}
+    double pace() const override { return fps_; }
+
+  private:
     double fps_;
-    VideoInput video_;
 };
 
 // "/dev/video" and a number: a V4L2 camera rather than a file.
@@ -53,21 +72,18 @@ bool isCameraPath(const std::string& input);
 std::vector<std::string> cameraArguments(const std::string& device, uint32_t width,
                                          uint32_t height);
 
-class CameraSource : public PictureSource {
+// A camera keeps its own time.
+class CameraSource : public DecodedPictureSource {
   public:
-    CameraSource(std::string device, uint32_t width, uint32_t height)
-        : device_(std::move(device)), width_(width), height_(height) {}
+    CameraSource(const std::string& device, uint32_t width, uint32_t height)
+        : DecodedPictureSource(cameraArguments(device, width, height), device, width, height),
+          device_(device) {}
     // Fails with "no camera at /dev/videoN" when the device is not there.
     bool open(std::string* error) override;
-    const uint8_t* next(std::string* error) override;
     double pace() const override { return 0.0; }
-    void close() override { decoder_.wait(); }
 
   private:
     std::string device_;
-    uint32_t width_, height_;
-    ChildProcess decoder_;
-    std::vector<uint8_t> picture_;
 };
 
 }  // namespace host

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +77,9 @@ TEST(LiveInputTest, TheCameraSeam) {
     EXPECT_NE(joined.find("-f v4l2 -i /dev/video2 "), std::string::npos) << joined;
     EXPECT_NE(joined.find("scale=640:360,vflip"), std::string::npos) << joined;
     EXPECT_NE(joined.find("-pix_fmt rgba pipe:1"), std::string::npos) << joined;
+    const auto loop = host::loopingVideoArguments("clip.mp4", 64, 36, 60.0);
+    EXPECT_NE(std::find(loop.begin(), loop.end(), "-stream_loop"), loop.end());
+    EXPECT_NE(std::find(loop.begin(), loop.end(), "file:clip.mp4"), loop.end());
 
     host::LiveInput input;
     std::string error;

@@ -121,7 +121,18 @@ class PlayerWindowTest : public ::testing::Test {
                 std::this_thread::sleep_for(100ms);
         }
         ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << readFile(dir / "stderr");
-        std::this_thread::sleep_for(1500ms);
+        // The window is black until the plugin's first frame and the panel
+        // are drawn; a busy machine takes its time compiling the shaders.
+        bool drawn = false;
+        for (int i = 0; i < 120 && !drawn; ++i) {
+            const host::RgbaImage shot = screenshot("start.png");
+            for (size_t p = 0; p < shot.pixels.size() && !drawn; p += 4)
+                drawn = shot.pixels[p] > 16 || shot.pixels[p + 1] > 16 || shot.pixels[p + 2] > 16;
+            if (!drawn)
+                std::this_thread::sleep_for(250ms);
+        }
+        ASSERT_TRUE(drawn) << "the window stays black; stderr:\n" << readFile(dir / "stderr");
+        std::this_thread::sleep_for(500ms);
     }
 
     void key(const std::string& name) {
@@ -269,6 +280,35 @@ TEST_F(PlayerWindowTest, ThePanelServesAnyPluginTheFakeOneToo) {
     key("1");  // its one event, "Go"
     key("Escape");
     EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
+}
+
+// The live-input path: a video file on the reader's thread, started again
+// at its end, shown as it plays.
+TEST_F(PlayerWindowTest, AVideoInputPlaysInALoop) {
+    const std::string clip = (dir / "clip.mp4").string();
+    // Half a second of grey growing brighter: where the clip is shows in
+    // every picture.
+    ASSERT_EQ(shell("ffmpeg -v error -nostdin -y -f lavfi -i "
+                    "\"nullsrc=s=640x360:r=30:d=0.5,format=gray,geq=lum='N*16'\" "
+                    "-pix_fmt yuv420p " +
+                    quote(clip)),
+              0);
+    ASSERT_NO_FATAL_FAILURE(play({PYROVANE_PLUGIN_PATH, "--input", clip}));
+    key("Tab");
+    // Past the clip's end, pictures still change: of a few shots taken a
+    // little apart, some differ (a clip that stopped shows its last picture).
+    std::this_thread::sleep_for(1000ms);
+    const host::RgbaImage first = screenshot("first.png");
+    double most = 0.0;
+    for (int shot = 0; shot < 4; ++shot) {
+        std::this_thread::sleep_for(170ms);
+        const host::RgbaImage later = screenshot("later.png");
+        most = std::max(most, meanDifference(first, later, 0, 0, kWidth, kHeight));
+    }
+    EXPECT_GT(most, 8.0) << "the input stands still";
+    key("Escape");
+    EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
+    EXPECT_EQ(readFile(dir / "stderr").find("the input ended"), std::string::npos);
 }
 
 TEST_F(PlayerWindowTest, BadInputGetsOneLine) {
