@@ -189,7 +189,7 @@ class PlayerWindowTest : public ::testing::Test {
 
 TEST_F(PlayerWindowTest, SpaceFiresTabHidesThePanelCtrlSSavesAndEscQuits) {
     auto args = realPattern;
-    args.insert(args.end(), {"--preset", (dir / "look.json").string()});
+    args.insert(args.end(), {"--preset", (dir / "look.json").string(), "--set", "Duration=4"});
     ASSERT_NO_FATAL_FAILURE(play(args));
     const host::RgbaImage before = screenshot("before.png");
     ASSERT_EQ(before.width, static_cast<uint32_t>(kWidth));
@@ -203,15 +203,19 @@ TEST_F(PlayerWindowTest, SpaceFiresTabHidesThePanelCtrlSSavesAndEscQuits) {
     const host::RgbaImage hidden = screenshot("hidden.png");
     EXPECT_LT(meanDifference(hidden, drawn, 0, 0, kPanelWidth, kHeight), 2.0);
 
-    // Space: warm pixels that were not there before.
+    // Space: warm pixels that were not there before. The flames burn for
+    // four seconds; a busy machine may take a few frames to show them.
     key("space");
-    std::this_thread::sleep_for(600ms);
-    const host::RgbaImage fire = screenshot("fire.png");
     int warmer = 0;
-    for (size_t i = 0; i < fire.pixels.size(); i += 4) {
-        const int r = fire.pixels[i], b = fire.pixels[i + 2];
-        const bool warm = r > 180 && r > b + 60;
-        warmer += warm && r > hidden.pixels[i] + 40 ? 1 : 0;
+    for (int shot = 0; shot < 8 && warmer <= 200; ++shot) {
+        const host::RgbaImage fire = screenshot("fire.png");
+        warmer = 0;
+        for (size_t i = 0; i < fire.pixels.size(); i += 4) {
+            const int r = fire.pixels[i], b = fire.pixels[i + 2];
+            const bool warm = r > 180 && r > b + 60;
+            warmer += warm && r > hidden.pixels[i] + 40 ? 1 : 0;
+        }
+        std::this_thread::sleep_for(250ms);
     }
     EXPECT_GT(warmer, 200) << "no fire after Space";
 
