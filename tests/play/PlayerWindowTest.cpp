@@ -38,6 +38,11 @@ std::string quote(const std::string& text) {
     return "'" + text + "'";
 }
 
+// Under AddressSanitizer a process that ran the real plugin ends with a few
+// bytes reported from the unloaded driver stack (see tests/host); the
+// player's own exit code is what these tests read.
+const char* const kNoLeakCheck = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+
 int shell(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -103,6 +108,11 @@ class PlayerWindowTest : public ::testing::Test {
             const int err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS",
+                   ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0")
+                       .c_str(),
+                   1);
             std::vector<std::string> words = {HOST_TOOL_PATH, "play"};
             words.insert(words.end(), args.begin(), args.end());
             std::vector<char*> argv;
@@ -166,7 +176,7 @@ class PlayerWindowTest : public ::testing::Test {
 
     // The plugin's frame over the test pattern, as `render` draws it.
     host::RgbaImage reference(host::RowOrder order) {
-        const std::string command = quote(HOST_TOOL_PATH) + " render " +
+        const std::string command = kNoLeakCheck + quote(HOST_TOOL_PATH) + " render " +
                                     quote(PYROVANE_PLUGIN_PATH) +
                                     " --size 640x360 --frames 1 --input pattern --set "
                                     "Layout=Columns --quiet --out " +
@@ -327,7 +337,7 @@ TEST_F(PlayerWindowTest, BadInputGetsOneLine) {
          "pyrovane-host play: --space: the plugin has no event parameter named \"Scale\"\n"},
     };
     for (const auto& c : cases) {
-        std::string command = quote(HOST_TOOL_PATH) + " play";
+        std::string command = kNoLeakCheck + quote(HOST_TOOL_PATH) + " play";
         for (const std::string& arg : c.args)
             command += " " + quote(arg);
         command += " >/dev/null 2>" + quote((dir / "stderr").string());

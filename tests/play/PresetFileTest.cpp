@@ -145,8 +145,11 @@ TEST(PresetFileTest, RenderTakesAPreset) {
           "    \"Layout\": \"Columns\",\n    \"Hold Fire\": true\n  }\n}\n");
     write("bad.json", "{\n  \"parameters\": {\n    \"Output\": \"Over Grey\"\n  }\n}\n");
     auto render = [&](const std::string& args, const std::string& out) {
+        // No leak report from the real plugin's run under AddressSanitizer
+        // (see tests/host): the exit code is what counts here.
         const std::string command =
-            std::string("'") + HOST_TOOL_PATH + "' render '" + PYROVANE_PLUGIN_PATH +
+            std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") +
+            HOST_TOOL_PATH + "' render '" + PYROVANE_PLUGIN_PATH +
             "' --size 64x36 --frames 20 --input pattern --quiet " + args + " --out '" +
             (dir / out).string() + "' >/dev/null 2>'" + (dir / "stderr").string() + "'";
         const int status = std::system(command.c_str());
