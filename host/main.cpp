@@ -9,6 +9,7 @@
 #include "host/ParamsCommand.h"
 #include "host/platform/ChildProcess.h"
 #include "host/platform/ExitCode.h"
+#include "host/play/PlayCommand.h"
 #include "host/render/RenderCommand.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
         "values, presses and cues, to PNG files or video");
     host::RenderCommandLine render(*renderCommand);
 
+    CLI::App* playCommand = app.add_subcommand(
+        "play",
+        "plays the plugin live in a window, with a control panel, keys, presets and "
+        "recording (Linux)");
+    host::PlayCommandLine play(*playCommand);
+
     if (argc < 2) {
         std::fputs(app.help().c_str(), stderr);
         return host::kExitUsage;
@@ -44,7 +51,7 @@ int main(int argc, char** argv) {
     // CLI11 would only say a subcommand is missing; name the word instead.
     const std::string first = argv[1];
     if (first[0] != '-' && first != paramsCommand->get_name() &&
-        first != renderCommand->get_name()) {
+        first != renderCommand->get_name() && first != playCommand->get_name()) {
         std::fprintf(stderr,
                      "pyrovane-host: unknown command \"%s\" (pyrovane-host --help shows the "
                      "usage)\n",
@@ -62,6 +69,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::Error& e) {
         const std::string command = renderCommand->parsed()   ? " render"
                                     : paramsCommand->parsed() ? " params"
+                                    : playCommand->parsed()   ? " play"
                                                               : "";
         std::fprintf(stderr, "pyrovane-host%s: %s (pyrovane-host%s --help shows the usage)\n",
                      command.c_str(), e.what(), command.c_str());
@@ -69,6 +77,17 @@ int main(int argc, char** argv) {
     }
     if (paramsCommand->parsed())
         return host::runParamsCommand(params);
+    if (playCommand->parsed()) {
+        host::PlayOptions options;
+        std::string error;
+        if (!play.finish(&options, &error)) {
+            std::fprintf(stderr,
+                         "pyrovane-host play: %s (pyrovane-host play --help shows the usage)\n",
+                         error.c_str());
+            return host::kExitUsage;
+        }
+        return host::runPlayCommand(options);
+    }
     host::RenderOptions options;
     std::string error;
     if (!render.finish(&options, &error)) {

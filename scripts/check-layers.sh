@@ -22,7 +22,8 @@ declare -A may=(
   [host/instance]="host/platform ffgl base"
   [host/video]="host/platform ffgl base"
   [host/render]="host/instance host/video host/platform ffgl base"
-  [host]="host/render host/instance host/video host/platform ffgl base"
+  [host/play]="host/render host/instance host/video host/platform ffgl base"
+  [host]="host/play host/render host/instance host/video host/platform ffgl base"
 )
 
 # The layer of a path inside the project ("host/video/Png.h" -> host/video).

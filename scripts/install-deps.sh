@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev lld-14 clang-format
   g++-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev
+  libglfw3-dev libimgui-dev xdotool imagemagick
 )
 
 missing=()

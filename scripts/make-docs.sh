@@ -9,6 +9,8 @@
 #   docs/fire-only.png    "Output" "Fire Only" laid over a checkerboard, so the
 #                         transparency shows
 #   docs/parameters.md    the parameter reference (pyrovane-host params --markdown)
+#   docs/player.png       the live player's window with its panel, a second after
+#                         Space, under Xvfb (xdotool presses, import takes it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,4 +50,27 @@ ffmpeg -v error -nostdin -y -f lavfi -i "color=c=gray:s=640x360" -i "$work/fire-
   "$host" params "$plugin" --markdown 2>/dev/null
 } >docs/parameters.md
 
-echo "docs/flame-types.png docs/burst.png docs/fire-only.png docs/parameters.md"
+# The player under a virtual X server of its own: start, wait for the window,
+# Space, a second of fire, the screenshot, Esc.
+cat >"$work/player.sh" <<'SHOT'
+set -euo pipefail
+"$1" play "$2" --input pattern --size 960x540 --set "Layout=Columns" --set "Hold Fire=on" \
+  >/dev/null 2>&1 &
+player=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --pid "$player" 2>/dev/null | head -n 1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "make-docs: the player opened no window" >&2; kill "$player"; exit 1; }
+sleep 2
+xdotool windowfocus --sync "$window" key space
+sleep 1.5
+import -window "$window" "$3"
+xdotool windowfocus --sync "$window" key Escape
+wait "$player"
+SHOT
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$work/player.sh" "$host" "$plugin" docs/player.png
+
+echo "docs/flame-types.png docs/burst.png docs/fire-only.png docs/parameters.md docs/player.png"

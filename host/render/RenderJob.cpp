@@ -24,6 +24,7 @@
 #include "host/instance/ParameterSetting.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
+#include "host/instance/PresetFile.h"
 #include "host/platform/ChildProcess.h"
 #include "host/platform/ExitCode.h"
 #include "host/platform/GLContext.h"
@@ -208,6 +209,17 @@ int RenderJob::run() {
 
     const std::vector<ParameterInfo> params = library_.parameters();
     std::vector<ParameterSetting> settings;
+    if (!options_.presetPath.empty()) {
+        std::vector<std::string> errors, warnings;
+        readPresetFile(options_.presetPath, params, &settings, &errors, &warnings);
+        for (const std::string& line : warnings)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        if (!errors.empty()) {
+            for (const std::string& line : errors)
+                std::fprintf(stderr, "%s\n", line.c_str());
+            return failure(kExitUsage, "the preset has mistakes; nothing was rendered");
+        }
+    }
     for (const std::string& text : options_.settings) {
         ParameterSetting setting;
         if (!parseSetting(text, params, &setting, &error))

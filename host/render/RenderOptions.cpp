@@ -134,6 +134,9 @@ RenderCommandLine::RenderCommandLine(CLI::App& app) {
                    "(\"Output=Fire Only\"), true/false/on/off, or a text")
         ->type_name("NAME=VALUE")
         ->allow_extra_args(false);
+    app.add_option("--preset", preset_,
+                   "parameter values from a preset file (as `play` saves them), before --set")
+        ->type_name("FILE.json");
     app.add_option("--press", presses_, "set an event to 1 at FRAME and back to 0 after it")
         ->type_name("NAME@FRAME")
         ->allow_extra_args(false);
@@ -181,6 +184,7 @@ bool RenderCommandLine::finish(RenderOptions* options, std::string* error) const
         if (result.input.empty())
             return fail(error, "--input-hw needs --input");
     }
+    result.presetPath = preset_;
     for (const std::string& setting : settings_) {
         if (setting.find('=') == std::string::npos)
             return fail(error, "--set wants NAME=VALUE, not \"" + setting + "\"");

@@ -31,6 +31,7 @@ struct RenderOptions {
     double fps = 60.0;
     std::string input;  // empty: no input; "pattern": the test pattern; a PNG; any video
     uint32_t inputHardwareWidth = 0, inputHardwareHeight = 0;  // 0: the picture's size
+    std::string presetPath;                                    // values before --set
     std::vector<std::string> settings;                         // "NAME=VALUE", in order
     std::vector<ParameterPress> presses;
     double bpm = 0.0;  // 0: no beat info
@@ -63,7 +64,7 @@ class RenderCommandLine {
   private:
     std::string plugin_, size_, frames_, duration_, fps_ = "60", input_, inputHardware_, bpm_;
     std::vector<std::string> settings_, presses_;
-    std::string out_ = "out", cues_, setup_;
+    std::string out_ = "out", cues_, setup_, preset_;
     bool quiet_ = false;
 };
 

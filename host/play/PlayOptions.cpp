@@ -1,0 +1,138 @@
+#include "host/play/PlayOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "host/render/RenderOptions.h"
+
+namespace host {
+
+namespace {
+
+bool fail(std::string* error, const std::string& why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool parsePositive(const std::string& text, double* value) {
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(parsed) || parsed <= 0.0)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+}  // namespace
+
+const char* const kDefaultPresetPath = "preset.json";
+
+const char* const kPlayHelpFooter =
+    "Keys: 1-9 press the plugin's first nine events, Space the --space event (default:\n"
+    "  the first), Tab hides the panel, F full screen, T taps the tempo, R starts and\n"
+    "  stops recording, Ctrl+S saves a preset, Esc quits.\n"
+    "Input: \"pattern\", a PNG file, a video file (played in a loop) or a V4L2 camera\n"
+    "  /dev/videoN, read by ffmpeg on a thread of its own.\n"
+    "Presets (--preset FILE.json): every parameter value by name, option values by\n"
+    "  their text; loaded at start, and Ctrl+S saves there (default preset.json).\n"
+    "  `render --preset` takes the same file.\n"
+    "Cues (--cues) run on the live clock; with --loop they start again after the last\n"
+    "  cue, at the next whole bar (with --bpm) or second.\n"
+    "Recording (R): the plugin's output without the panel, at --record-fps; frames are\n"
+    "  repeated or dropped so the file is as long as the time it ran.\n";
+
+PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
+    app.add_option("PLUGIN", plugin_, "the FFGL plugin library (.so)")->required();
+    app.add_option("--input", input_, "pattern, FILE.png, a video file or /dev/videoN")
+        ->type_name("INPUT");
+    app.add_option("--size", size_, "output size, default 1280x720 (or a video input's size)")
+        ->type_name("WxH");
+    app.add_option("--set", settings_, "a parameter value at start, after the preset")
+        ->type_name("NAME=VALUE")
+        ->allow_extra_args(false);
+    app.add_option("--preset", preset_, "load a preset at start; Ctrl+S saves to it")
+        ->type_name("FILE.json");
+    app.add_option("--setup", setup_, "use this Advanced Output file as the host's layout")
+        ->type_name("FILE.xml");
+    app.add_option("--cues", cues_, "a cue file, on the live clock")->type_name("FILE");
+    app.add_flag("--loop", loop_, "play the cue file again and again");
+    app.add_option("--bpm", bpm_, "tempo at start (T taps a new one)")->type_name("B");
+    app.add_option("--space", space_, "the event Space presses (default: the first event)")
+        ->type_name("NAME");
+    app.add_option("--fullscreen", fullscreen_, "start full screen on a monitor (default 0)")
+        ->type_name("[MONITOR]")
+        ->expected(0, 1);
+    app.add_option("--record", record_, "where R records to: FILE.mp4 or FILE.mov")
+        ->type_name("FILE");
+    app.add_option("--record-fps", recordFps_, "frames per second of a recording, default 30")
+        ->type_name("F");
+    app.footer(kPlayHelpFooter);
+}
+
+bool PlayCommandLine::finish(PlayOptions* options, std::string* error) const {
+    PlayOptions result;
+    result.pluginPath = plugin_;
+    if (result.pluginPath.empty())
+        return fail(error, "no plugin library given");
+    result.input = input_;
+    if (!size_.empty()) {
+        if (!parseSize(size_, &result.width, &result.height))
+            return fail(error, "--size wants WxH (1 to 16384 each), not \"" + size_ + "\"");
+        result.sizeGiven = true;
+    }
+    for (const std::string& setting : settings_) {
+        if (setting.find('=') == std::string::npos)
+            return fail(error, "--set wants NAME=VALUE, not \"" + setting + "\"");
+        result.settings.push_back(setting);
+    }
+    result.presetPath = preset_;
+    result.setupPath = setup_;
+    result.cuesPath = cues_;
+    result.loop = loop_;
+    if (result.loop && result.cuesPath.empty())
+        return fail(error, "--loop needs --cues");
+    if (!bpm_.empty() && !parsePositive(bpm_, &result.bpm))
+        return fail(error, "--bpm wants a number above 0, not \"" + bpm_ + "\"");
+    result.spaceName = space_;
+    if (app_.count("--fullscreen") > 0) {
+        result.fullscreen = true;
+        if (!fullscreen_.empty()) {
+            char* end = nullptr;
+            const long monitor = std::strtol(fullscreen_.c_str(), &end, 10);
+            if (*end != '\0' || fullscreen_[0] < '0' || fullscreen_[0] > '9' || monitor > 64)
+                return fail(error,
+                            "--fullscreen wants a monitor number, not \"" + fullscreen_ + "\"");
+            result.monitor = static_cast<int>(monitor);
+        }
+    }
+    const OutputKind kind = outputKind(record_);
+    if (kind != OutputKind::Mp4 && kind != OutputKind::Mov)
+        return fail(error, "--record wants FILE.mp4 or FILE.mov, not \"" + record_ + "\"");
+    result.recordPath = record_;
+    if (!parsePositive(recordFps_, &result.recordFps) || result.recordFps > 240.0)
+        return fail(error,
+                    "--record-fps wants a number above 0 up to 240, not \"" + recordFps_ + "\"");
+    *options = std::move(result);
+    return true;
+}
+
+bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions* options,
+                      std::string* error) {
+    CLI::App app("plays an FFGL plugin live", "play");
+    PlayCommandLine commandLine(app);
+    std::vector<std::string> words(args.rbegin(), args.rend());
+    try {
+        app.parse(words);
+    } catch (const CLI::Error& e) {
+        return fail(error, e.what());
+    }
+    return commandLine.finish(options, error);
+}
+
+}  // namespace host

@@ -1,0 +1,105 @@
+// The plugin as the player drives it, with no window: the library and one
+// instance, the host framebuffer it draws into, its input (a picture, or a
+// live video or camera through LiveInput), the values from the preset and
+// the command line, key presses, the cue file on the live clock and the
+// tempo. The window (Player) shows the framebuffer and draws the panel over
+// it; everything here runs in any current GL context, so the tests can drive
+// it on the headless one.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/instance/ParameterSetting.h"
+#include "host/instance/PluginInstance.h"
+#include "host/instance/PluginLibrary.h"
+#include "host/platform/PrivateDocuments.h"
+#include "host/play/KeyMap.h"
+#include "host/play/LiveCues.h"
+#include "host/play/LiveInput.h"
+#include "host/play/PlayOptions.h"
+#include "host/play/RecentFrames.h"
+#include "host/play/TapTempo.h"
+#include "host/video/FrameTarget.h"
+
+namespace host {
+
+class PlaySession {
+  public:
+    PlaySession() = default;
+    ~PlaySession() { finish(); }
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // The output size `options` ask for: --size, else a video's own size.
+    // Before any GL. False with one line in `error`.
+    static bool outputSize(const PlayOptions& options, uint32_t* width, uint32_t* height,
+                           std::string* error);
+
+    // Loads and instantiates the plugin at the output size in the current
+    // GL context, with the preset, the --set values, the cues and the input.
+    // A wrong preset entry is reported and skipped; anything else wrong ends
+    // it, with one line in `error`.
+    bool start(const PlayOptions& options, std::string* error);
+    // One frame at `seconds` on the player's clock (from 0): input, clock,
+    // beat, cues and presses, then the plugin draws into target(). False
+    // with `error` only when the plugin fails the frame.
+    bool frame(double seconds, std::string* error);
+    // De-instantiates, releases every GL object of the host's and unloads
+    // the plugin. Safe to call twice.
+    void finish();
+
+    // A press of an event (or any number parameter): 1 on the next frame,
+    // 0 on the frame after.
+    void press(uint32_t index);
+    bool setFloat(uint32_t index, float value);
+    bool setText(uint32_t index, const std::string& text);
+    void tap(double seconds) { tempo_.tap(seconds); }
+
+    // Every parameter's current value, by index, as the plugin reports it.
+    std::vector<ParameterSetting> values() const;
+    bool savePreset(const std::string& path, std::string* error) const;
+
+    const std::vector<ParameterInfo>& params() const { return params_; }
+    const PluginLibrary& library() const { return library_; }
+    const PluginInstance& instance() const { return instance_; }
+    PluginInstance& instance() { return instance_; }
+    const FrameTarget& target() const { return target_; }
+    const KeyMap& keyMap() const { return keyMap_; }
+    const TapTempo& tempo() const { return tempo_; }
+    const RecentFrames& recent() const { return recent_; }
+
+    // Lines for the log pane: the plugin's log and the player's own reports,
+    // the newest last, at most kLogLines.
+    const std::deque<std::string>& log() const { return log_; }
+    // Adds a line to the pane and prints it (stdout for the plugin's lines,
+    // stderr for the player's).
+    void report(const std::string& line);
+    static constexpr size_t kLogLines = 200;
+
+  private:
+    bool prepareInput(const PlayOptions& options, std::string* error);
+    void takePluginLog();
+
+    PrivateDocuments documents_;
+    PluginLibrary library_;
+    std::vector<ParameterInfo> params_;
+    FrameTarget target_;
+    InputPicture input_;
+    const FFGLTextureStruct* inputRecord_ = nullptr;
+    LiveInput live_;
+    std::vector<uint8_t> picture_;
+    uint32_t width_ = 0, height_ = 0;
+    PluginInstance instance_{library_};
+    KeyMap keyMap_;
+    LiveCues cues_;
+    TapTempo tempo_;
+    RecentFrames recent_;
+    std::vector<uint32_t> pending_, pressed_;
+    bool sendTime_ = false;
+    std::deque<std::string> log_;
+};
+
+}  // namespace host

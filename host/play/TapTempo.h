@@ -1,0 +1,34 @@
+// Tap tempo: the beats a person taps on a key become a tempo and a bar
+// phase. The tempo is the mean interval of the recent taps; the latest tap
+// lies on a beat, and a run of taps starts the bar on its first tap, so
+// "Auto Fire" lands on the taps. A pause longer than two seconds starts a new
+// run.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace host {
+
+class TapTempo {
+  public:
+    // `bpm` 0: no tempo until tapped.
+    explicit TapTempo(double bpm = 0.0) : bpm_(bpm) {}
+
+    void tap(double seconds);
+    double bpm() const { return bpm_; }
+    // Bar phase (0 to 1, four beats a bar) at `seconds`; 0 without a tempo.
+    float barPhase(double seconds) const;
+    // 1-based beat in the bar (1 to 4) at `seconds`; 0 without a tempo.
+    int beat(double seconds) const;
+
+    static constexpr double kRunGap = 2.0;
+    static constexpr size_t kTapsKept = 8;
+
+  private:
+    double bpm_;
+    double barStart_ = 0.0;  // a time the bar begins at
+    std::vector<double> taps_;
+};
+
+}  // namespace host

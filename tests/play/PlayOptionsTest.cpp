@@ -1,0 +1,56 @@
+#include "host/play/PlayOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PlayOptionsTest, TheCommandLine) {
+    host::PlayOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parsePlayOptions(
+        {"fx.so",    "--input",   "/dev/video0",  "--size",    "640x360",  "--set",   "Scale=3",
+         "--preset", "look.json", "--cues",       "show.cues", "--loop",   "--bpm",   "128",
+         "--space",  "Burst",     "--fullscreen", "1",         "--record", "take.mov"},
+        &options, &error))
+        << error;
+    EXPECT_EQ(options.pluginPath, "fx.so");
+    EXPECT_EQ(options.input, "/dev/video0");
+    EXPECT_EQ(options.width, 640u);
+    EXPECT_TRUE(options.sizeGiven);
+    EXPECT_EQ(options.settings, std::vector<std::string>{"Scale=3"});
+    EXPECT_EQ(options.presetPath, "look.json");
+    EXPECT_TRUE(options.loop);
+    EXPECT_EQ(options.bpm, 128.0);
+    EXPECT_EQ(options.spaceName, "Burst");
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_EQ(options.monitor, 1);
+    EXPECT_EQ(options.recordPath, "take.mov");
+
+    ASSERT_TRUE(host::parsePlayOptions({"fx.so", "--fullscreen"}, &options, &error)) << error;
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_EQ(options.monitor, 0);
+    EXPECT_EQ(options.recordPath, "recording.mp4");
+}
+
+TEST(PlayOptionsTest, MistakesNameTheirOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"fx.so", "--size", "640"}, "--size wants WxH"},
+        {{"fx.so", "--bpm", "0"}, "--bpm wants a number above 0"},
+        {{"fx.so", "--loop"}, "--loop needs --cues"},
+        {{"fx.so", "--record", "take.avi"}, "--record wants FILE.mp4 or FILE.mov"},
+        {{"fx.so", "--record-fps", "x"}, "--record-fps wants a number"},
+        {{"fx.so", "--fullscreen", "left"}, "--fullscreen wants a monitor number"},
+        {{"fx.so", "--set", "Scale"}, "--set wants NAME=VALUE"},
+    };
+    for (const auto& c : cases) {
+        host::PlayOptions options;
+        std::string error;
+        EXPECT_FALSE(host::parsePlayOptions(c.args, &options, &error)) << c.error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+}  // namespace

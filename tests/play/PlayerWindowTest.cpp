@@ -1,0 +1,386 @@
+// The player's window under Xvfb, driven as a person drives it: keys through
+// xdotool (the X test extension, as from a keyboard), screenshots through
+// ImageMagick's import. Run by ctest inside xvfb-run; each test starts
+// `pyrovane-host play` as its own process, except the GL-object count, which
+// needs the window's context in this process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/play/KeyMap.h"
+#include "host/play/Player.h"
+#include "host/video/Png.h"
+#include "host/video/VideoInput.h"
+#include "tests/support/LiveGLObjects.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 640, kHeight = 360;
+// The panel's columns at the window's left.
+constexpr int kPanelWidth = static_cast<int>(host::ControlPanel::kWidth);
+
+std::string quote(const std::string& text) {
+    return "'" + text + "'";
+}
+
+// Under AddressSanitizer a process that ran the real plugin ends with a few
+// bytes reported from the unloaded driver stack (see tests/host); the
+// player's own exit code is what these tests read.
+const char* const kNoLeakCheck = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+
+int shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The output of a shell command, trailing newline removed.
+std::string shellOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Mean difference per channel (RGB, 0 to 255) over a rectangle of two
+// top-down pictures.
+double meanDifference(const host::RgbaImage& a, const host::RgbaImage& b, int x0, int y0, int x1,
+                      int y1) {
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
+            for (size_t c = 0; c < 3; ++c)
+                sum += std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c]));
+        }
+    }
+    return sum / (3.0 * (x1 - x0) * (y1 - y0));
+}
+
+class PlayerWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("pyrovane-play-window-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    }
+    void TearDown() override {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        std::filesystem::remove_all(dir);
+    }
+
+    // Starts `pyrovane-host play ARGS` and waits for its window.
+    void play(const std::vector<std::string>& args) {
+        pid = fork();
+        if (pid == 0) {
+            const int out = open((dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS",
+                   ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0")
+                       .c_str(),
+                   1);
+            std::vector<std::string> words = {HOST_TOOL_PATH, "play"};
+            words.insert(words.end(), args.begin(), args.end());
+            std::vector<char*> argv;
+            for (std::string& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        // The window's X id, once it is mapped and has drawn a few frames.
+        for (int i = 0; i < 300 && window.empty(); ++i) {
+            window = shellOutput("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                 " 2>/dev/null | head -n 1");
+            if (window.empty())
+                std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_FALSE(window.empty()) << "no window; stderr:\n" << readFile(dir / "stderr");
+        // The window is black until the plugin's first frame and the panel
+        // are drawn; a busy machine takes its time compiling the shaders.
+        bool drawn = false;
+        for (int i = 0; i < 120 && !drawn; ++i) {
+            const host::RgbaImage shot = screenshot("start.png");
+            for (size_t p = 0; p < shot.pixels.size() && !drawn; p += 4)
+                drawn = shot.pixels[p] > 16 || shot.pixels[p + 1] > 16 || shot.pixels[p + 2] > 16;
+            if (!drawn)
+                std::this_thread::sleep_for(250ms);
+        }
+        ASSERT_TRUE(drawn) << "the window stays black; stderr:\n" << readFile(dir / "stderr");
+        std::this_thread::sleep_for(500ms);
+    }
+
+    void key(const std::string& name) {
+        ASSERT_EQ(shell("xdotool windowfocus --sync " + window + " key --clearmodifiers " + name),
+                  0);
+        // A few window frames to act on it.
+        std::this_thread::sleep_for(400ms);
+    }
+
+    host::RgbaImage screenshot(const std::string& name) {
+        const std::string path = (dir / name).string();
+        EXPECT_EQ(shell("import -window " + window + " PNG32:" + quote(path)), 0);
+        host::RgbaImage image;
+        std::string error;
+        EXPECT_TRUE(host::readPng(path, host::RowOrder::TopDown, &image, &error)) << error;
+        return image;
+    }
+
+    // Waits for the player to end; its exit code, or -1 after 30 s.
+    int exitCode() {
+        for (int i = 0; i < 300; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return -1;
+    }
+
+    // The plugin's frame over the test pattern, as `render` draws it.
+    host::RgbaImage reference(host::RowOrder order) {
+        const std::string command = kNoLeakCheck + quote(HOST_TOOL_PATH) + " render " +
+                                    quote(PYROVANE_PLUGIN_PATH) +
+                                    " --size 640x360 --frames 1 --input pattern --set "
+                                    "Layout=Columns --quiet --out " +
+                                    quote((dir / "reference").string()) + " >/dev/null 2>&1";
+        EXPECT_EQ(shell(command), 0);
+        host::RgbaImage image;
+        std::string error;
+        EXPECT_TRUE(
+            host::readPng((dir / "reference" / "frame_0000.png").string(), order, &image, &error))
+            << error;
+        return image;
+    }
+
+    std::filesystem::path dir;
+    pid_t pid = -1;
+    std::string window;
+    const std::vector<std::string> realPattern = {
+        PYROVANE_PLUGIN_PATH, "--input", "pattern", "--size", "640x360", "--set", "Layout=Columns"};
+};
+
+TEST_F(PlayerWindowTest, SpaceFiresTabHidesThePanelCtrlSSavesAndEscQuits) {
+    auto args = realPattern;
+    args.insert(args.end(), {"--preset", (dir / "look.json").string(), "--set", "Duration=4"});
+    ASSERT_NO_FATAL_FAILURE(play(args));
+    const host::RgbaImage before = screenshot("before.png");
+    ASSERT_EQ(before.width, static_cast<uint32_t>(kWidth));
+    ASSERT_EQ(before.height, static_cast<uint32_t>(kHeight));
+
+    // Tab: the panel's area shows the plugin's picture, as render draws it.
+    const host::RgbaImage drawn = reference(host::RowOrder::TopDown);
+    EXPECT_GT(meanDifference(before, drawn, 0, 0, kPanelWidth, kHeight), 10.0)
+        << "no panel before Tab";
+    key("Tab");
+    const host::RgbaImage hidden = screenshot("hidden.png");
+    EXPECT_LT(meanDifference(hidden, drawn, 0, 0, kPanelWidth, kHeight), 2.0);
+
+    // Space: warm pixels that were not there before. The flames burn for
+    // four seconds; a busy machine may take a few frames to show them.
+    key("space");
+    int warmer = 0;
+    for (int shot = 0; shot < 8 && warmer <= 200; ++shot) {
+        const host::RgbaImage fire = screenshot("fire.png");
+        warmer = 0;
+        for (size_t i = 0; i < fire.pixels.size(); i += 4) {
+            const int r = fire.pixels[i], b = fire.pixels[i + 2];
+            const bool warm = r > 180 && r > b + 60;
+            warmer += warm && r > hidden.pixels[i] + 40 ? 1 : 0;
+        }
+        std::this_thread::sleep_for(250ms);
+    }
+    EXPECT_GT(warmer, 200) << "no fire after Space";
+
+    key("ctrl+s");
+    for (int i = 0; i < 50 && !std::filesystem::exists(dir / "look.json"); ++i)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(200ms);
+    const std::string preset = readFile(dir / "look.json");
+    EXPECT_NE(preset.find("\"Layout\": \"Columns\""), std::string::npos)
+        << preset << readFile(dir / "stderr");
+
+    key("Escape");
+    EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
+}
+
+TEST_F(PlayerWindowTest, ARecordingHoldsTheShownFramesAtItsRateWithoutThePanel) {
+    auto args = realPattern;
+    const std::string take = (dir / "take.mp4").string();
+    args.insert(args.end(), {"--record", take, "--record-fps", "30"});
+    ASSERT_NO_FATAL_FAILURE(play(args));
+    const auto start = std::chrono::steady_clock::now();
+    key("r");
+    std::this_thread::sleep_for(2s);
+    key("r");
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    key("Escape");
+    ASSERT_EQ(exitCode(), 0) << readFile(dir / "stderr");
+
+    const std::string report = readFile(dir / "stderr");
+    const size_t at = report.find("recorded ");
+    ASSERT_NE(at, std::string::npos) << report;
+    const long frames = std::strtol(report.c_str() + at + 9, nullptr, 10);
+    // As long as it ran: at least the two seconds between the keys, at most
+    // the time from the first key press until the second was handled.
+    EXPECT_GE(frames, 2 * 30 - 2) << report;
+    EXPECT_LE(frames, seconds * 30.0 + 2) << report;
+    EXPECT_EQ(shellOutput("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate "
+                          "-of csv=p=0 " +
+                          quote(take)),
+              "30/1");
+
+    host::VideoInput video;
+    std::string error;
+    ASSERT_TRUE(video.open(take, kWidth, kHeight, 30.0, &error)) << error;
+    const host::RgbaImage drawn = reference(host::RowOrder::BottomUp);
+    long count = 0;
+    while (const uint8_t* picture = video.next(&error)) {
+        if (count++ == 0) {
+            host::RgbaImage first{static_cast<uint32_t>(kWidth), static_cast<uint32_t>(kHeight),
+                                  std::vector<uint8_t>(picture, picture + drawn.pixels.size())};
+            // The whole frame, the panel's corner too, is the plugin's picture.
+            EXPECT_LT(meanDifference(first, drawn, 0, 0, kWidth, kHeight), 4.0);
+            EXPECT_LT(meanDifference(first, drawn, 0, 0, kPanelWidth, kHeight), 4.0);
+        }
+    }
+    EXPECT_EQ(count, frames) << error;
+}
+
+TEST_F(PlayerWindowTest, ThePanelServesAnyPluginTheFakeOneToo) {
+    ASSERT_NO_FATAL_FAILURE(play({FAKE_PLUGIN_PATH, "--input", "pattern", "--size", "640x360"}));
+    const host::RgbaImage shown = screenshot("panel.png");
+    key("Tab");
+    const host::RgbaImage hidden = screenshot("hidden.png");
+    EXPECT_GT(meanDifference(shown, hidden, 0, 0, kPanelWidth, kHeight), 5.0);
+    key("1");  // its one event, "Go"
+    key("Escape");
+    EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
+}
+
+// The live-input path: a video file on the reader's thread, started again
+// at its end, shown as it plays.
+TEST_F(PlayerWindowTest, AVideoInputPlaysInALoop) {
+    const std::string clip = (dir / "clip.mp4").string();
+    // Half a second of grey growing brighter: where the clip is shows in
+    // every picture.
+    ASSERT_EQ(shell("ffmpeg -v error -nostdin -y -f lavfi -i "
+                    "\"nullsrc=s=640x360:r=30:d=0.5,format=gray,geq=lum='N*16'\" "
+                    "-pix_fmt yuv420p " +
+                    quote(clip)),
+              0);
+    ASSERT_NO_FATAL_FAILURE(play({PYROVANE_PLUGIN_PATH, "--input", clip}));
+    key("Tab");
+    // Past the clip's end, pictures still change: of a few shots taken a
+    // little apart, some differ (a clip that stopped shows its last picture).
+    std::this_thread::sleep_for(1000ms);
+    const host::RgbaImage first = screenshot("first.png");
+    double most = 0.0;
+    for (int shot = 0; shot < 4; ++shot) {
+        std::this_thread::sleep_for(170ms);
+        const host::RgbaImage later = screenshot("later.png");
+        most = std::max(most, meanDifference(first, later, 0, 0, kWidth, kHeight));
+    }
+    EXPECT_GT(most, 8.0) << "the input stands still";
+    key("Escape");
+    EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
+    EXPECT_EQ(readFile(dir / "stderr").find("the input ended"), std::string::npos);
+}
+
+TEST_F(PlayerWindowTest, BadInputGetsOneLine) {
+    const struct {
+        std::vector<std::string> args;
+        const char* line;
+    } cases[] = {
+        {{"/no/such/plugin.so"}, "pyrovane-host play: "},
+        {{PYROVANE_PLUGIN_PATH, "--input", "/dev/video97"},
+         "pyrovane-host play: no camera at /dev/video97\n"},
+        {{PYROVANE_PLUGIN_PATH, "--space", "Scale"},
+         "pyrovane-host play: --space: the plugin has no event parameter named \"Scale\"\n"},
+    };
+    for (const auto& c : cases) {
+        std::string command = kNoLeakCheck + quote(HOST_TOOL_PATH) + " play";
+        for (const std::string& arg : c.args)
+            command += " " + quote(arg);
+        command += " >/dev/null 2>" + quote((dir / "stderr").string());
+        EXPECT_EQ(shell(command), 1) << command;
+        const std::string error = readFile(dir / "stderr");
+        EXPECT_EQ(error.rfind(c.line, 0), 0u) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    }
+}
+
+// In this process, so the window's own context can be searched for what is
+// left once the player has closed.
+TEST(PlayerGLTest, EveryGLObjectIsReleasedAtTheEnd) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+    const auto dir = std::filesystem::temp_directory_path() / "pyrovane-play-gl-objects";
+    std::filesystem::create_directories(dir);
+    host::PlayOptions options;
+    options.pluginPath = PYROVANE_PLUGIN_PATH;
+    options.input = "pattern";
+    options.width = 320;
+    options.height = 180;
+    options.sizeGiven = true;
+    options.settings = {"Layout=Columns"};
+    options.recordPath = (dir / "take.mov").string();
+    host::Player player;
+    std::string error;
+    ASSERT_TRUE(player.open(options, &error)) << error;
+    const int keys[] = {host::keys::kSpace, host::keys::kR, host::keys::kTab, host::keys::kF,
+                        host::keys::kT,     host::keys::kF, host::keys::kTab, host::keys::kT};
+    for (int key : keys) {
+        player.window().pushKey(key);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(player.step(&error)) << error;
+    }
+    EXPECT_TRUE(player.recording());
+    player.window().pushKey(host::keys::kEscape);
+    EXPECT_FALSE(player.step(&error));
+    EXPECT_EQ(error, "");
+    player.close();
+    EXPECT_FALSE(player.recording());
+    EXPECT_TRUE(std::filesystem::exists(options.recordPath));
+    EXPECT_EQ(testsupport::countLiveGLObjects().total(), 0) << testsupport::countLiveGLObjects();
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "host/play/TapTempo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TapTempoTest, TapsSetTheTempoAndTheBarStartsOnTheFirstTap) {
+    host::TapTempo tempo(90.0);
+    EXPECT_DOUBLE_EQ(tempo.bpm(), 90.0);
+    for (int i = 0; i < 4; ++i)
+        tempo.tap(10.0 + 0.5 * i);  // 120 BPM
+    EXPECT_NEAR(tempo.bpm(), 120.0, 1e-9);
+    EXPECT_NEAR(tempo.barPhase(10.0), 0.0f, 1e-6);
+    EXPECT_EQ(tempo.beat(10.0), 1);
+    EXPECT_EQ(tempo.beat(11.5), 4);
+    EXPECT_NEAR(tempo.barPhase(11.75), 0.875f, 1e-6);
+    EXPECT_NEAR(tempo.barPhase(12.0), 0.0f, 1e-6);  // the next bar
+}
+
+TEST(TapTempoTest, APauseStartsANewRunAndOneTapKeepsTheTempo) {
+    host::TapTempo tempo;
+    EXPECT_EQ(tempo.barPhase(3.0), 0.0f);
+    EXPECT_EQ(tempo.beat(3.0), 0);
+    tempo.tap(0.0);
+    tempo.tap(1.0);  // 60 BPM
+    tempo.tap(5.0);  // after a pause: alone, it moves the bar only
+    EXPECT_NEAR(tempo.bpm(), 60.0, 1e-9);
+    EXPECT_NEAR(tempo.barPhase(5.0), 0.0f, 1e-6);
+    tempo.tap(5.25);  // 240 BPM from the new run
+    EXPECT_NEAR(tempo.bpm(), 240.0, 1e-9);
+}
+
+}  // namespace
