@@ -7,8 +7,6 @@
 
 #include <memory>
 
-#include "host/audio/OffBeatOnsets.h"
-
 namespace host {
 
 namespace {
@@ -18,8 +16,6 @@ constexpr uint_t kHop = 512;
 // Onsets weaker than this (aubio's peak-picking threshold; its default is
 // 0.3) are not pressed.
 constexpr smpl_t kStrongOnsetThreshold = 0.5f;
-// An onset this close to a beat is the beat itself.
-constexpr double kOnBeatTolerance = 0.07;
 
 struct TempoDeleter {
     void operator()(aubio_tempo_t* tempo) const { del_aubio_tempo(tempo); }
@@ -50,7 +46,6 @@ bool trackBeats(const AudioTrack& track, TrackedBeats* tracked, std::string*) {
     aubio_onset_set_threshold(onset.get(), kStrongOnsetThreshold);
 
     TrackedBeats result;
-    std::vector<double> onsets;
     const size_t count = track.samples.size();
     // The last block is padded with silence so the track's end is heard too.
     for (size_t start = 0; start < count; start += kHop) {
@@ -63,9 +58,8 @@ bool trackBeats(const AudioTrack& track, TrackedBeats* tracked, std::string*) {
             addIncreasing(&result.beats, aubio_tempo_get_last_s(tempo.get()));
         aubio_onset_do(onset.get(), input.get(), onsetOut.get());
         if (onsetOut->data[0] != 0.0f)
-            addIncreasing(&onsets, aubio_onset_get_last_s(onset.get()));
+            addIncreasing(&result.onsets, aubio_onset_get_last_s(onset.get()));
     }
-    result.onsets = offBeatOnsets(onsets, result.beats, kOnBeatTolerance);
     *tracked = std::move(result);
     return true;
 }

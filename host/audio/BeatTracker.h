@@ -11,7 +11,7 @@ namespace host {
 
 struct TrackedBeats {
     std::vector<double> beats;   // seconds, increasing
-    std::vector<double> onsets;  // strong onsets that fall between beats, seconds
+    std::vector<double> onsets;  // strong onsets, on the beat or not, seconds
 };
 
 // False with one line in `error` when this build has no tracker. A track

@@ -1,17 +1,18 @@
 #include "host/audio/OffBeatOnsets.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace host {
 
-std::vector<double> offBeatOnsets(const std::vector<double>& onsets,
-                                  const std::vector<double>& beats, double tolerance) {
+std::vector<double> offBeatOnsets(const std::vector<double>& onsets, const BeatClock& clock,
+                                  double tolerance) {
+    if (!clock.hasBeats())
+        return onsets;
     std::vector<double> result;
     for (const double onset : onsets) {
-        const auto next = std::lower_bound(beats.begin(), beats.end(), onset);
-        const bool nearNext = next != beats.end() && *next - onset <= tolerance;
-        const bool nearPrevious = next != beats.begin() && onset - *(next - 1) <= tolerance;
-        if (!nearNext && !nearPrevious)
+        const double position = clock.beatPositionAt(onset);
+        const double beats = std::fabs(position - std::round(position));
+        if (beats * 60.0 / clock.tempoAt(onset) > tolerance)
             result.push_back(onset);
     }
     return result;

@@ -3,11 +3,14 @@
 
 #include <vector>
 
+#include "host/audio/BeatClock.h"
+
 namespace host {
 
-// The onsets that lie farther than `tolerance` seconds from every beat
-// (both lists increasing).
-std::vector<double> offBeatOnsets(const std::vector<double>& onsets,
-                                  const std::vector<double>& beats, double tolerance);
+// The onsets (increasing, seconds) that lie farther than `tolerance` seconds
+// from every beat of `clock`, counting the beats it carries on before the
+// first and after the last. Without beats every onset is off the beat.
+std::vector<double> offBeatOnsets(const std::vector<double>& onsets, const BeatClock& clock,
+                                  double tolerance);
 
 }  // namespace host

@@ -27,6 +27,7 @@
 #include "host/audio/BeatClock.h"
 #include "host/audio/BeatTimes.h"
 #include "host/audio/BeatTracker.h"
+#include "host/audio/OffBeatOnsets.h"
 #include "host/instance/LogCapture.h"
 #include "host/instance/ManualClock.h"
 #include "host/instance/ParameterSetting.h"
@@ -62,6 +63,9 @@ namespace {
 // the start has finished and the watcher is not holding its lock, so the
 // first frame's look-up finds the setup.
 constexpr auto kSetupSettleTime = std::chrono::milliseconds(1500);
+
+// An onset this close to a beat is the beat itself, not a hit for --onsets.
+constexpr double kOnBeatTolerance = 0.07;
 
 int failure(int code, const std::string& why) {
     std::fprintf(stderr, "pyrovane-host render: %s\n", why.c_str());
@@ -162,6 +166,7 @@ int RenderJob::readMusic() {
     if (!options_.beatsOutPath.empty() && !writeBeatTimes(options_.beatsOutPath, beats, &error))
         return failure(kExitFailure, error);
     beats_ = BeatClock(beats);
+    onsets_ = offBeatOnsets(onsets_, beats_, kOnBeatTolerance);
     if (!beats_.hasBeats()) {
         std::fprintf(stderr, "pyrovane-host render: no beat found in %s; rendering with%s\n",
                      hasTrack ? options_.audioPath.c_str() : options_.beatsFromPath.c_str(),
@@ -169,6 +174,10 @@ int RenderJob::readMusic() {
     } else if (!options_.quiet) {
         std::fprintf(stderr, "pyrovane-host render: %zu beats, about %.1f bpm\n", beats.size(),
                      fittedTempo(beats));
+    }
+    if (!options_.onsetsName.empty() && !options_.quiet) {
+        std::fprintf(stderr, "pyrovane-host render: %zu strong onsets off the beat press %s\n",
+                     onsets_.size(), options_.onsetsName.c_str());
     }
     return 0;
 }

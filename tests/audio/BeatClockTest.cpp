@@ -72,11 +72,12 @@ TEST(BeatClock, TheFittedTempoEvensOutBeatsThatLandEarlyOrLate) {
     EXPECT_NEAR(host::fittedTempo(beats), 128.0, 0.5);
 }
 
-TEST(OffBeatOnsets, OnlyHitsAwayFromEveryBeatRemain) {
-    const std::vector<double> beats = {1.0, 2.0, 3.0};
-    const std::vector<double> onsets = {0.2, 0.95, 1.04, 1.5, 2.0, 2.7, 3.2, 3.05};
-    EXPECT_EQ(host::offBeatOnsets(onsets, beats, 0.07), (std::vector<double>{0.2, 1.5, 2.7, 3.2}));
-    EXPECT_EQ(host::offBeatOnsets(onsets, {}, 0.07), onsets);
+TEST(OffBeatOnsets, OnlyHitsAwayFromEveryBeatRemainCountingBeatsCarriedOn) {
+    const host::BeatClock clock({1.0, 2.0, 3.0});
+    // 0.02 and 4.03 lie on the beats carried on before the first and after the last.
+    const std::vector<double> onsets = {0.02, 0.5, 0.95, 1.04, 1.5, 2.0, 2.7, 3.2, 4.03};
+    EXPECT_EQ(host::offBeatOnsets(onsets, clock, 0.07), (std::vector<double>{0.5, 1.5, 2.7, 3.2}));
+    EXPECT_EQ(host::offBeatOnsets(onsets, host::BeatClock({}), 0.07), onsets);
 }
 
 }  // namespace
