@@ -1,6 +1,7 @@
 // aubio's tracking of drum tracks that ffmpeg synthesizes: a straight kick at
 // 128 bpm and the same kick with a swung hi-hat between the beats are both
-// tracked within 1 bpm, with the beats on the kicks. Decoding reads any
+// tracked within 1 bpm, with the beats on the kicks and the hi-hats as the
+// onsets off the beat. Decoding reads any
 // audio file and refuses one that is not audio.
 #include <gtest/gtest.h>
 
@@ -9,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/audio/AudioDecoder.h"
 #include "host/audio/BeatClock.h"
 #include "host/audio/BeatTracker.h"
+#include "host/audio/OffBeatOnsets.h"
 
 namespace {
 
@@ -49,7 +52,8 @@ class BeatTrackerTest : public ::testing::Test {
 };
 
 TEST_F(BeatTrackerTest, StraightAndSwungTracksAreTrackedWithinOneBpmOnTheKicks) {
-    for (const std::string& expression : {kKick, kKick + "+" + kSwungHat}) {
+    for (const bool swung : {false, true}) {
+        const std::string expression = swung ? kKick + "+" + kSwungHat : kKick;
         SCOPED_TRACE(expression);
         host::AudioTrack track;
         std::string error;
@@ -65,6 +69,17 @@ TEST_F(BeatTrackerTest, StraightAndSwungTracksAreTrackedWithinOneBpmOnTheKicks) 
             // A few hops of aubio's analysis (11.6 ms each) off at most.
             const double kick = std::round(beat / kBeat) * kBeat;
             EXPECT_NEAR(beat, kick, 0.04) << "a beat at " << beat << " s";
+        }
+        // The hits off the beat are the hi-hats, two thirds into a beat.
+        const std::vector<double> offBeat =
+            host::offBeatOnsets(tracked.onsets, host::BeatClock(tracked.beats), 0.07);
+        if (!swung)
+            EXPECT_TRUE(offBeat.empty());
+        else
+            EXPECT_GE(offBeat.size(), 12u);
+        for (const double onset : offBeat) {
+            const double hat = (std::floor(onset / kBeat) + 2.0 / 3.0) * kBeat;
+            EXPECT_NEAR(onset, hat, 0.04) << "an onset at " << onset << " s";
         }
     }
 }
