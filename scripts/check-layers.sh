@@ -21,9 +21,10 @@ declare -A may=(
   [host/platform]="ffgl base"
   [host/instance]="host/platform ffgl base"
   [host/video]="host/platform ffgl base"
-  [host/render]="host/instance host/video host/platform ffgl base"
+  [host/audio]="host/platform ffgl base"
+  [host/render]="host/instance host/video host/audio host/platform ffgl base"
   [host/play]="host/render host/instance host/video host/platform ffgl base"
-  [host]="host/play host/render host/instance host/video host/platform ffgl base"
+  [host]="host/play host/render host/instance host/video host/audio host/platform ffgl base"
 )
 
 # The layer of a path inside the project ("host/video/Png.h" -> host/video).

@@ -2,7 +2,9 @@
 // host's hand-set clock, the way a host drives it at a fixed frame rate, with
 // the input a host would give it (a picture, the test pattern or a video) and
 // the parameter changes of the command line and the cue file, and hands every
-// frame to its output: PNG files, a video file or nothing.
+// frame to its output: PNG files, a video file or nothing. With a music track
+// the beat info of every frame comes from the track's beats, and the track
+// goes into the video file.
 //
 // Everything that can be checked before the first frame is: the command line,
 // the cue file's words, ffmpeg, the input's size, then, with the plugin
@@ -12,13 +14,20 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/audio/AudioDecoder.h"
+#include "host/audio/BeatClock.h"
+#include "host/audio/BeatTimes.h"
+#include "host/audio/BeatTracker.h"
+#include "host/audio/OffBeatOnsets.h"
 #include "host/instance/LogCapture.h"
 #include "host/instance/ManualClock.h"
 #include "host/instance/ParameterSetting.h"
@@ -54,6 +63,9 @@ namespace {
 // the start has finished and the watcher is not holding its lock, so the
 // first frame's look-up finds the setup.
 constexpr auto kSetupSettleTime = std::chrono::milliseconds(1500);
+
+// An onset this close to a beat is the beat itself, not a hit for --onsets.
+constexpr double kOnBeatTolerance = 0.07;
 
 int failure(int code, const std::string& why) {
     std::fprintf(stderr, "pyrovane-host render: %s\n", why.c_str());
@@ -128,6 +140,48 @@ int RenderJob::prepareInput() {
     return 0;
 }
 
+int RenderJob::readMusic() {
+    std::string error;
+    const bool hasTrack = !options_.audioPath.empty();
+    AudioTrack track;
+    if (hasTrack) {
+        if (!decodeAudio(options_.audioPath, &track, &error))
+            return failure(kExitFailure, error + "; nothing was rendered");
+        if (!options_.lengthGiven) {
+            const double count = std::round(track.seconds() * options_.fps);
+            options_.frames = static_cast<uint32_t>(std::clamp(count, 1.0, 4294967294.0));
+        }
+    }
+    std::vector<double> beats;
+    if (!options_.beatsFromPath.empty() && !readBeatTimes(options_.beatsFromPath, &beats, &error))
+        return failure(kExitUsage, error);
+    if (hasTrack && (options_.beatsFromPath.empty() || !options_.onsetsName.empty())) {
+        TrackedBeats tracked;
+        if (!trackBeats(track, &tracked, &error))
+            return failure(kExitFailure, error);
+        if (options_.beatsFromPath.empty())
+            beats = tracked.beats;
+        onsets_ = tracked.onsets;
+    }
+    if (!options_.beatsOutPath.empty() && !writeBeatTimes(options_.beatsOutPath, beats, &error))
+        return failure(kExitFailure, error);
+    beats_ = BeatClock(beats);
+    onsets_ = offBeatOnsets(onsets_, beats_, kOnBeatTolerance);
+    if (!beats_.hasBeats()) {
+        std::fprintf(stderr, "pyrovane-host render: no beat found in %s; rendering with%s\n",
+                     hasTrack ? options_.audioPath.c_str() : options_.beatsFromPath.c_str(),
+                     options_.bpm > 0.0 ? " the --bpm tempo" : " no beat info");
+    } else if (!options_.quiet) {
+        std::fprintf(stderr, "pyrovane-host render: %zu beats, about %.1f bpm\n", beats.size(),
+                     fittedTempo(beats));
+    }
+    if (!options_.onsetsName.empty() && !options_.quiet) {
+        std::fprintf(stderr, "pyrovane-host render: %zu strong onsets off the beat press %s\n",
+                     onsets_.size(), options_.onsetsName.c_str());
+    }
+    return 0;
+}
+
 int RenderJob::openOutput() {
     std::string error;
     const OutputKind kind = outputKind(options_.out);
@@ -141,8 +195,11 @@ int RenderJob::openOutput() {
     } else {
         auto video = std::make_unique<VideoEncoder>();
         const VideoFormat format = kind == OutputKind::Mp4 ? VideoFormat::Mp4 : VideoFormat::Mov;
+        SoundTrack sound;
+        sound.path = options_.audioPath;
+        sound.seconds = options_.frames / options_.fps;
         if (!video->open(options_.out, format, options_.width, options_.height, options_.fps,
-                         &error)) {
+                         &error, sound)) {
             return failure(kExitFailure, error);
         }
         sink_ = std::move(video);
@@ -167,8 +224,8 @@ int RenderJob::run() {
     catchStopRequests();
     const InputKind inKind = inputKind(options_.input);
     const OutputKind outKind = outputKind(options_.out);
-    const bool needsFfmpeg =
-        inKind == InputKind::Video || outKind == OutputKind::Mp4 || outKind == OutputKind::Mov;
+    const bool needsFfmpeg = inKind == InputKind::Video || outKind == OutputKind::Mp4 ||
+                             outKind == OutputKind::Mov || !options_.audioPath.empty();
     if (needsFfmpeg && !programExists("ffmpeg"))
         return failure(kExitFailure, missingFfmpegMessage());
 
@@ -180,6 +237,11 @@ int RenderJob::run() {
                 std::fprintf(stderr, "%s\n", line.c_str());
             return failure(kExitUsage, "the cue file has mistakes; nothing was rendered");
         }
+    }
+
+    if (!options_.audioPath.empty() || !options_.beatsFromPath.empty()) {
+        if (const int code = readMusic())
+            return code;
     }
 
     std::string error;
@@ -239,7 +301,24 @@ int RenderJob::run() {
             return failure(kExitUsage,
                            "\"" + press.name + "\" is a text parameter; it cannot be pressed");
         }
+        if (press.frame >= options_.frames) {
+            return failure(kExitUsage, "--press " + press.name + "@" + std::to_string(press.frame) +
+                                           " lies beyond the last frame (" +
+                                           std::to_string(options_.frames - 1) + ")");
+        }
         schedule.addPress(press.frame, param->index);
+    }
+    if (!options_.onsetsName.empty()) {
+        const ParameterInfo* param = findParameterByName(params, options_.onsetsName);
+        if (!param || param->type != FF_TYPE_EVENT) {
+            return failure(kExitUsage, "--onsets wants an event of the plugin, not \"" +
+                                           options_.onsetsName + "\"");
+        }
+        for (const double seconds : onsets_) {
+            const uint32_t frame = CueSchedule::frameAt(seconds, options_.fps);
+            if (frame < options_.frames)
+                schedule.addPress(frame, param->index);
+        }
     }
     std::vector<std::string> cueErrors, cueWarnings;
     if (!schedule.addCues(cues, params, options_.fps, options_.frames, &cueErrors, &cueWarnings)) {
@@ -293,7 +372,10 @@ int RenderJob::run() {
         ManualClock::set(seconds);
         if (sendTime)
             instance_.setTime(seconds);
-        if (options_.bpm > 0.0) {
+        if (beats_.hasBeats()) {
+            instance_.setBeatInfo(static_cast<float>(beats_.tempoAt(seconds)),
+                                  beats_.barPhaseAt(seconds));
+        } else if (options_.bpm > 0.0) {
             instance_.setBeatInfo(static_cast<float>(options_.bpm),
                                   barPhaseAt(seconds, options_.bpm));
         }

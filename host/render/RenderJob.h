@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/audio/BeatClock.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
 #include "host/platform/GLContext.h"
@@ -40,6 +42,7 @@ class RenderJob {
     void printLog();
     bool loadPicture(RgbaImage* picture, std::string* error);
     int prepareInput();
+    int readMusic();
     int openOutput();
     bool handOnOldest(std::string* error);
 
@@ -57,6 +60,8 @@ class RenderJob {
     PluginInstance instance_{library_};
     ProgressLine progress_;
     const FFGLTextureStruct* inputRecord_ = nullptr;
+    BeatClock beats_{{}};
+    std::vector<double> onsets_;  // seconds
     double framesSeconds_ = 0.0;
 };
 

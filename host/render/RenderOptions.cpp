@@ -77,6 +77,13 @@ const char* const kRenderHelpFooter =
     "  removed after it; the first frame waits 1.5 s so the plugin's watcher, which\n"
     "  reads the file when the plugin starts and again every second, has read it.\n"
     "  Not on Windows, where no private folder can stand in for Documents.\n"
+    "Music (--audio FILE, any audio ffmpeg reads): its beats are tracked and give the\n"
+    "  beat info of every frame (the tempo around the frame, a quarter bar a beat), so\n"
+    "  \"Auto Fire\" follows the music; the track is muxed into FILE.mp4 (AAC) or FILE.mov\n"
+    "  (PCM), cut to the video's length, and the render lasts as long as the track\n"
+    "  unless --frames or --duration says otherwise. --beats FILE writes the tracked\n"
+    "  beat times (seconds, one a line); --beats-from FILE uses such a list instead of\n"
+    "  tracking. --onsets NAME presses the event NAME on every strong hit off the beat.\n"
     "On a terminal a progress line shows frames, frames per second and time left, and\n"
     "the end shows the plugin's time per frame (median, 95th percentile, worst).\n";
 
@@ -143,6 +150,14 @@ RenderCommandLine::RenderCommandLine(CLI::App& app) {
     app.add_option("--cues", cues_, "a cue file (see below)")->type_name("FILE");
     app.add_option("--bpm", bpm_, "tempo: beat info every frame, and bar times in cues")
         ->type_name("B");
+    app.add_option("--audio", audio_, "a music track: beat info from its beats, muxed into video")
+        ->type_name("FILE");
+    app.add_option("--onsets", onsets_, "press this event on every strong off-beat onset")
+        ->type_name("NAME");
+    app.add_option("--beats", beatsOut_, "write the tracked beat times to this file")
+        ->type_name("FILE");
+    app.add_option("--beats-from", beatsFrom_, "beat times from this file instead of tracking")
+        ->type_name("FILE");
     app.add_option("--out", out_, "a folder (default out), FILE.mp4, FILE.mov or none")
         ->type_name("OUT");
     app.add_option("--setup", setup_, "use this Advanced Output file as the host's layout")
@@ -175,6 +190,17 @@ bool RenderCommandLine::finish(RenderOptions* options, std::string* error) const
             return fail(error, "--duration " + duration_ + " makes too many frames");
         result.frames = std::max<uint32_t>(1, static_cast<uint32_t>(count));
     }
+    result.lengthGiven = !frames_.empty() || !duration_.empty();
+    result.audioPath = audio_;
+    result.onsetsName = onsets_;
+    result.beatsOutPath = beatsOut_;
+    result.beatsFromPath = beatsFrom_;
+    if (audio_.empty()) {
+        if (!onsets_.empty())
+            return fail(error, "--onsets needs --audio");
+        if (!beatsOut_.empty())
+            return fail(error, "--beats needs --audio");
+    }
     result.input = input_;
     if (!inputHardware_.empty()) {
         if (!parseSize(inputHardware_, &result.inputHardwareWidth, &result.inputHardwareHeight)) {
@@ -196,7 +222,9 @@ bool RenderCommandLine::finish(RenderOptions* options, std::string* error) const
         if (at == std::string::npos || at == 0 || !parseUnsigned(text.substr(at + 1), &press.frame))
             return fail(error, "--press wants NAME@FRAME, not \"" + text + "\"");
         press.name = text.substr(0, at);
-        if (press.frame >= result.frames) {
+        // With a track and no length given the length is known only once the
+        // track is read; the render checks the press then.
+        if ((result.lengthGiven || audio_.empty()) && press.frame >= result.frames) {
             return fail(error, "--press " + text + " lies beyond the last frame (" +
                                    std::to_string(result.frames - 1) + ")");
         }

@@ -26,15 +26,20 @@ enum class OutputKind { PngFolder, Mp4, Mov, None };
 struct RenderOptions {
     std::string pluginPath;
     uint32_t width = 1280, height = 720;
-    bool sizeGiven = false;  // else a video input's size is the output size
-    uint32_t frames = 60;    // --duration sets this from the frame rate
+    bool sizeGiven = false;    // else a video input's size is the output size
+    uint32_t frames = 60;      // --duration sets this from the frame rate
+    bool lengthGiven = false;  // --frames or --duration; else an --audio track's length
     double fps = 60.0;
     std::string input;  // empty: no input; "pattern": the test pattern; a PNG; any video
     uint32_t inputHardwareWidth = 0, inputHardwareHeight = 0;  // 0: the picture's size
     std::string presetPath;                                    // values before --set
     std::vector<std::string> settings;                         // "NAME=VALUE", in order
     std::vector<ParameterPress> presses;
-    double bpm = 0.0;  // 0: no beat info
+    double bpm = 0.0;           // 0: no beat info
+    std::string audioPath;      // a music track: beat info from its beats, muxed into video
+    std::string onsetsName;     // an event pressed on every strong off-beat onset
+    std::string beatsOutPath;   // the tracked beat times are written here
+    std::string beatsFromPath;  // beat times read from here instead of tracked
     std::string out = "out";
     std::string cuesPath;   // empty: no cue file
     std::string setupPath;  // empty: the plugin reads the user's own Documents folder
@@ -65,6 +70,7 @@ class RenderCommandLine {
     std::string plugin_, size_, frames_, duration_, fps_ = "60", input_, inputHardware_, bpm_;
     std::vector<std::string> settings_, presses_;
     std::string out_ = "out", cues_, setup_, preset_;
+    std::string audio_, onsets_, beatsOut_, beatsFrom_;
     bool quiet_ = false;
 };
 

@@ -3,12 +3,14 @@
 // output path from being read as one of ffmpeg's protocols.
 #include "host/video/VideoEncoder.h"
 
+#include <cstdio>
+
 #include "host/video/FfmpegProgram.h"
 
 namespace host {
 
 bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t width,
-                        uint32_t height, double fps, std::string* error) {
+                        uint32_t height, double fps, std::string* error, const SoundTrack& sound) {
     path_ = path;
     frameBytes_ = static_cast<size_t>(width) * height * 4;
     std::vector<std::string> args = {
@@ -18,9 +20,18 @@ bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t wi
         "-pix_fmt",    "rgba",
         "-video_size", std::to_string(width) + "x" + std::to_string(height),
         "-framerate",  ffmpegRate(fps),
-        "-i",          "pipe:0",
-        "-vf",         "vflip",
-        "-an"};
+        "-i",          "pipe:0"};
+    if (sound.path.empty()) {
+        args.insert(args.end(), {"-vf", "vflip", "-an"});
+    } else {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.6f", sound.seconds);
+        args.insert(args.end(),
+                    {"-i", "file:" + sound.path, "-map", "0:v:0", "-map", "1:a:0", "-vf", "vflip",
+                     "-t", seconds, "-c:a", format == VideoFormat::Mp4 ? "aac" : "pcm_s16le"});
+        if (format == VideoFormat::Mp4)
+            args.insert(args.end(), {"-b:a", "192k"});
+    }
     if (format == VideoFormat::Mp4) {
         // The cheapest preset: where GL itself runs on the processor (Mesa's
         // llvmpipe), every cycle the encoder spends is taken from the render.

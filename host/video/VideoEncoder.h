@@ -1,7 +1,8 @@
 // A video file written by ffmpeg in its own process: the host writes raw
 // RGBA frames into its input pipe and goes on rendering while ffmpeg encodes.
 // .mp4 is H.264 in yuv420p; .mov is ProRes 4444 with its alpha channel
-// (yuva444p10le).
+// (yuva444p10le). A sound track goes in beside the frames: AAC in .mp4, PCM
+// in .mov, cut to the length it is given.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,17 @@ namespace host {
 
 enum class VideoFormat { Mp4, Mov };
 
+// Audio for the video file: any file ffmpeg reads, cut to `seconds`.
+struct SoundTrack {
+    std::string path;  // empty: a silent video
+    double seconds = 0.0;
+};
+
 class VideoEncoder : public FrameSink {
   public:
     // Starts ffmpeg writing `path` (replaced when it exists).
     bool open(const std::string& path, VideoFormat format, uint32_t width, uint32_t height,
-              double fps, std::string* error);
+              double fps, std::string* error, const SoundTrack& sound = {});
     bool write(const uint8_t* rgbaBottomUp, std::string* error) override;
     // Ends the input and waits for ffmpeg to finish the file.
     bool finish(std::string* error) override;

@@ -184,6 +184,9 @@ TEST(RenderOptionsTest, MistakesAreRefused) {
         {"a.so", "--duration", "1", "--press", "Burst@60"},
         {"a.so", "--out", ""},
         {"a.so", "--quiet", "yes"},
+        {"a.so", "--onsets", "Burst"},
+        {"a.so", "--beats", "beats.txt"},
+        {"a.so", "--audio", "song.wav", "--frames", "10", "--press", "Burst@10"},
     };
     for (const auto& args : cases) {
         host::RenderOptions options;
@@ -194,6 +197,24 @@ TEST(RenderOptionsTest, MistakesAreRefused) {
         EXPECT_FALSE(host::parseRenderOptions(args, &options, &error)) << joined;
         EXPECT_FALSE(error.empty()) << joined;
     }
+}
+
+TEST(RenderOptionsTest, ATrackWithNoLengthGivenLeavesTheLengthToTheTrack) {
+    host::RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parseRenderOptions({"a.so", "--audio", "song.wav", "--press", "Burst@500",
+                                          "--onsets", "Random", "--beats", "b.txt"},
+                                         &options, &error))
+        << error;
+    EXPECT_FALSE(options.lengthGiven);
+    EXPECT_EQ(options.audioPath, "song.wav");
+    EXPECT_EQ(options.onsetsName, "Random");
+    EXPECT_EQ(options.beatsOutPath, "b.txt");
+    ASSERT_TRUE(host::parseRenderOptions({"a.so", "--beats-from", "b.txt", "--duration", "2"},
+                                         &options, &error))
+        << error;
+    EXPECT_TRUE(options.lengthGiven);
+    EXPECT_EQ(options.beatsFromPath, "b.txt");
 }
 
 TEST(RenderOptionsTest, BarPhaseAdvancesWithTimeAndWraps) {
