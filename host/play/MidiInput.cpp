@@ -1,8 +1,11 @@
 #include "host/play/MidiInput.h"
 
 #include <RtMidi.h>
+#include <alsa/asoundlib.h>
 
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 
 namespace host {
 
@@ -16,6 +19,28 @@ void onMessage(double, std::vector<unsigned char>* message, void* self) {
 // RtMidi reports through this instead of printing or throwing once a port
 // is open; start() catches what it throws before then.
 void onError(RtMidiError::Type, const std::string&, void*) {}
+
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA and RtMidi print their own lines when there is no sequencer; the
+// player says it once, in its own words, so they are held back while the
+// input opens.
+class QuietMidiSetup {
+  public:
+    QuietMidiSetup() : saved_(std::cerr.rdbuf(held_.rdbuf())) {
+        snd_lib_error_set_handler(&quietAlsa);
+    }
+    ~QuietMidiSetup() {
+        snd_lib_error_set_handler(nullptr);
+        std::cerr.rdbuf(saved_);
+    }
+    QuietMidiSetup(const QuietMidiSetup&) = delete;
+    QuietMidiSetup& operator=(const QuietMidiSetup&) = delete;
+
+  private:
+    std::ostringstream held_;
+    std::streambuf* saved_;
+};
 
 bool fail(std::string* error, const std::string& why) {
     if (error)
@@ -33,6 +58,7 @@ MidiInput::~MidiInput() {
 
 bool MidiInput::start(const std::string& port, std::string* error) {
     stop();
+    const QuietMidiSetup quiet;
     try {
         auto in = std::make_unique<RtMidiIn>(RtMidi::UNSPECIFIED, "pyrovane-host");
         const unsigned count = in->getPortCount();

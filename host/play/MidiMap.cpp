@@ -109,7 +109,7 @@ void MidiMap::receive(const uint8_t* bytes, size_t size, std::vector<ControlActi
             if (param.index != binding.index || isTextParameter(param.type))
                 continue;
             // An event on a control change presses as the control passes 64.
-            if (param.type == FF_TYPE_EVENT && value < 64)
+            if (param.type == FF_TYPE_EVENT && !noteOn && value < 64)
                 continue;
             if (actions)
                 actions->push_back(drive(param, binding, value));

@@ -52,11 +52,10 @@ std::string oscName(const std::string& parameterName) {
     for (const char c : parameterName) {
         const unsigned char byte = static_cast<unsigned char>(c);
         if (std::isalnum(byte) && byte < 128) {
-            if (gap && !name.empty())
-                name += '-';
-            gap = false;
             name += static_cast<char>(std::tolower(byte));
-        } else {
+            gap = false;
+        } else if (!gap) {
+            name += '-';
             gap = true;
         }
     }
@@ -64,12 +63,18 @@ std::string oscName(const std::string& parameterName) {
 }
 
 OscRouter::OscRouter(const std::vector<ParameterInfo>& params) : params_(params) {
-    for (const ParameterInfo& param : params_)
+    for (const ParameterInfo& param : params_) {
         names_.push_back(oscName(param.name));
+        const ParameterInfo* first = find(names_.back());
+        if (first && first != &params_[names_.size() - 1]) {
+            clashes_.push_back("\"" + param.name + "\" has no OSC address of its own: \"" +
+                               first->name + "\" answers to " + names_.back());
+        }
+    }
 }
 
 const ParameterInfo* OscRouter::find(const std::string& name) const {
-    for (size_t i = 0; i < params_.size(); ++i) {
+    for (size_t i = 0; i < names_.size(); ++i) {
         if (!name.empty() && names_[i] == name)
             return &params_[i];
     }
@@ -136,7 +141,7 @@ bool OscRouter::route(const OscMessage& message, ControlAction* action, std::str
 std::vector<std::string> OscRouter::addresses() const {
     std::vector<std::string> list;
     for (size_t i = 0; i < params_.size(); ++i) {
-        if (names_[i].empty())
+        if (names_[i].empty() || find(names_[i]) != &params_[i])
             continue;
         if (params_[i].type == FF_TYPE_EVENT)
             list.push_back("/press/" + names_[i]);

@@ -25,7 +25,8 @@ struct OscMessage {
     std::vector<OscArgument> arguments;
 };
 
-// "Hold Fire" -> "hold-fire"; leading and trailing runs are dropped.
+// "Hold Fire" -> "hold-fire", "< >" -> "-". Two parameters with the same
+// name here share an address, which the first of them answers to.
 std::string oscName(const std::string& parameterName);
 
 class OscRouter {
@@ -38,12 +39,15 @@ class OscRouter {
 
     // Every address this plugin answers to, for the panel: "/param/scale".
     std::vector<std::string> addresses() const;
+    // A line for each parameter whose address an earlier one took.
+    const std::vector<std::string>& clashes() const { return clashes_; }
 
   private:
     const ParameterInfo* find(const std::string& name) const;
 
     std::vector<ParameterInfo> params_;
     std::vector<std::string> names_;  // oscName of each parameter, by position in params_
+    std::vector<std::string> clashes_;
 };
 
 }  // namespace host

@@ -192,6 +192,8 @@ bool PlaySession::startShowControl(const PlayOptions& options, std::string* erro
         if (!osc_.start(options.oscHost, options.oscPort, error))
             return false;
         report("OSC on udp://" + options.oscHost + ":" + std::to_string(osc_.port()));
+        for (const std::string& line : oscRouter_->clashes())
+            report(line);
     }
     if (options.midi) {
         midiMap_ = std::make_unique<MidiMap>(params_);
