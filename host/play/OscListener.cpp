@@ -1,78 +1,30 @@
 #include "host/play/OscListener.h"
 
+#include <arpa/inet.h>
 #include <lo/lo.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace host {
 
-namespace {
-
-std::string lastError;
-
-void onError(int number, const char* message, const char* where) {
-    lastError = std::string(message ? message : "error") + " (" + std::to_string(number) +
-                (where ? std::string(", ") + where : std::string()) + ")";
-}
-
-int receive(const char* path, const char* types, lo_arg** args, int argc, lo_message message,
-            void* self);
-
-}  // namespace
-
-bool OscListener::start(const std::string& host, const std::string& port, std::string* error) {
-    stop();
-    lastError.clear();
-    const char* portText = port == "0" ? nullptr : port.c_str();
-    lo_server_thread server = host == "0.0.0.0"
-                                  ? lo_server_thread_new_with_proto(portText, LO_UDP, onError)
-                                  : lo_server_thread_new_multicast_iface(nullptr, portText, nullptr,
-                                                                         host.c_str(), onError);
-    if (!server) {
-        if (error)
-            *error = "cannot listen for OSC on " + host + ":" + port +
-                     (lastError.empty() ? std::string() : ": " + lastError);
-        return false;
-    }
-    lo_server_thread_add_method(server, nullptr, nullptr, &receive, this);
-    port_ = lo_server_thread_get_port(server);
-    server_ = server;
-    if (lo_server_thread_start(server) != 0) {
-        stop();
-        if (error)
-            *error = "cannot start the OSC thread";
-        return false;
-    }
-    return true;
-}
-
-void OscListener::stop() {
-    if (!server_)
-        return;
-    lo_server_thread server = static_cast<lo_server_thread>(server_);
-    lo_server_thread_stop(server);
-    lo_server_thread_free(server);
-    server_ = nullptr;
-    port_ = 0;
-}
-
-std::vector<OscMessage> OscListener::take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<OscMessage> messages;
-    messages.swap(queue_);
-    return messages;
-}
-
-void OscListener::push(OscMessage message) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.size() < kQueueLimit)
-        queue_.push_back(std::move(message));
-}
-
-namespace {
-
-int receive(const char* path, const char* types, lo_arg** args, int argc, lo_message, void* self) {
+OscMessage readOscPacket(const void* data, size_t size) {
     OscMessage message;
+    int result = 0;
+    lo_message parsed = lo_message_deserialise(const_cast<void*>(data), size, &result);
+    if (!parsed)
+        return message;
+    const char* path = lo_get_path(const_cast<void*>(data), static_cast<ssize_t>(size));
+    const char* types = lo_message_get_types(parsed);
+    lo_arg** args = lo_message_get_argv(parsed);
+    const int count = lo_message_get_argc(parsed);
     message.path = path ? path : "";
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 0; i < count; ++i) {
         OscArgument argument;
         argument.type = types ? types[i] : '?';
         switch (argument.type) {
@@ -97,10 +49,82 @@ int receive(const char* path, const char* types, lo_arg** args, int argc, lo_mes
         }
         message.arguments.push_back(std::move(argument));
     }
-    static_cast<OscListener*>(self)->push(std::move(message));
-    return 0;
+    lo_message_free(parsed);
+    return message;
 }
 
-}  // namespace
+bool OscListener::start(const std::string& host, const std::string& port, std::string* error) {
+    stop();
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = "cannot listen for OSC on " + host + ":" + port + ": " + why;
+        if (socket_ >= 0)
+            ::close(socket_);
+        socket_ = -1;
+        return false;
+    };
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const int looked = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+    if (looked != 0 || !found)
+        return fail(gai_strerror(looked));
+    socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0) {
+        freeaddrinfo(found);
+        return fail(std::strerror(errno));
+    }
+    const int bound = ::bind(socket_, found->ai_addr, found->ai_addrlen);
+    freeaddrinfo(found);
+    if (bound != 0)
+        return fail(std::strerror(errno));
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return fail(std::strerror(errno));
+    port_ = ntohs(address.sin_port);
+    stopping_ = false;
+    thread_ = std::thread(&OscListener::read, this);
+    return true;
+}
+
+void OscListener::read() {
+    std::vector<char> packet(65536);
+    while (!stopping_) {
+        pollfd wait{socket_, POLLIN, 0};
+        // A short wait, so stop() is heard soon.
+        if (::poll(&wait, 1, 50) <= 0)
+            continue;
+        const ssize_t size = ::recv(socket_, packet.data(), packet.size(), 0);
+        if (size <= 0)
+            continue;
+        push(readOscPacket(packet.data(), static_cast<size_t>(size)));
+    }
+}
+
+void OscListener::stop() {
+    stopping_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (socket_ >= 0)
+        ::close(socket_);
+    socket_ = -1;
+    port_ = 0;
+}
+
+std::vector<OscMessage> OscListener::take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<OscMessage> messages;
+    messages.swap(queue_);
+    return messages;
+}
+
+void OscListener::push(OscMessage message) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.size() < kQueueLimit)
+        queue_.push_back(std::move(message));
+}
 
 }  // namespace host

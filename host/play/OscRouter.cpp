@@ -84,6 +84,8 @@ const ParameterInfo* OscRouter::find(const std::string& name) const {
 bool OscRouter::route(const OscMessage& message, ControlAction* action, std::string* error) const {
     const std::string& path = message.path;
     const auto& arguments = message.arguments;
+    if (path.empty())
+        return fail(error, "a packet that is no OSC message (bundles are not read)");
     if (path == "/tap") {
         if (!arguments.empty())
             return fail(error, "/tap takes no arguments");

@@ -3,6 +3,9 @@
 // seam RtMidi's callback feeds, applied by the frame loop to the real plugin.
 #include <gtest/gtest.h>
 #include <lo/lo.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,6 +94,20 @@ class ShowControlGLTest : public testsupport::GLTest {
             [&](const std::string& line) { return line.compare(0, start.size(), start) == 0; }));
     }
 
+    // A UDP packet of any bytes to the player's port.
+    void sendRaw(const std::string& bytes) const {
+        const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(sock, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(session.oscPort()));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::sendto(sock, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                           sizeof to),
+                  static_cast<ssize_t>(bytes.size()));
+        ::close(sock);
+    }
+
     std::filesystem::path dir;
     host::PlaySession session;
     lo_address address = nullptr;
@@ -144,6 +161,7 @@ TEST_F(ShowControlGLTest, UnknownAddressesAndWrongTypesChangeNothingAndLogOneLin
     lo_send(address, "/param/scale", "b", blob);
     lo_blob_free(blob);
     lo_send(address, "/Hold-Fire", "T");
+    sendRaw("not an OSC packet");
     // A good message last: once it lands, every bad one has been handled.
     lo_send(address, "/param/speed", "f", 2.0f);
     ASSERT_TRUE(runUntil([&] { return value("Speed") == 2.0f; }));
@@ -155,7 +173,7 @@ TEST_F(ShowControlGLTest, UnknownAddressesAndWrongTypesChangeNothingAndLogOneLin
         EXPECT_EQ(before[i].text, after[i].text) << session.params()[i].name;
     }
     EXPECT_EQ(session.tempo().bpm(), 0.0);
-    // Twelve bad messages within a second: one line.
+    // Fourteen bad messages within a second: one line.
     EXPECT_EQ(logLines("OSC: "), 1u);
     // A second later the next bad one has its line, counting those left out.
     clock += 1.5;
