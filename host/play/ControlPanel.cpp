@@ -100,7 +100,7 @@ void ControlPanel::drawControl(PlaySession& session, const Control& control) {
 
 void ControlPanel::drawLearn(PlaySession& session, const Control& control) {
     MidiMap* midi = session.midiMap();
-    if (!midi || control.kind == Control::Kind::Text)
+    if (!midi || !session.midiInput().running() || control.kind == Control::Kind::Text)
         return;
     // A colour learns its red part; the others keep the panel.
     const MidiBinding* binding = midi->bindingOf(control.index);

@@ -2,7 +2,7 @@
 // the plugin's picture, so it is never part of the plugin's output: the
 // status figures, the key map, one control per parameter from ControlModel
 // with the plugin's own display text beside it (and, with MIDI, its learn
-// button), the OSC addresses and the log pane.
+// button while a MIDI port is open), the OSC addresses and the log pane.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,7 @@ class MidiInput {
     // first port whose name holds the text. False with one line in `error`.
     bool start(const std::string& port, std::string* error);
     void stop();
+    bool running() const { return in_ != nullptr; }
     // The port listened to, once started.
     const std::string& portName() const { return portName_; }
 
