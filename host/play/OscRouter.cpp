@@ -133,7 +133,10 @@ bool OscRouter::route(const OscMessage& message, ControlAction* action, std::str
         // Outside the range or none of the options: refused, not clamped.
         if (!setting.warning.empty())
             return fail(error, path + ": " + setting.warning);
-        action->kind = ControlAction::Kind::Set;
+        // An event set to anything but 0 is pressed, so it falls back on its own.
+        const bool press = info->type == FF_TYPE_EVENT && setting.value != 0.0f;
+        action->kind = press ? ControlAction::Kind::Press : ControlAction::Kind::Set;
+        action->index = info->index;
         action->setting = setting;
         return true;
     }

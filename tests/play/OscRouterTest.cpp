@@ -65,6 +65,9 @@ TEST(OscRouterTest, MessagesBecomeActions) {
         {{"/param/hold", {text("on")}}, Kind::Set, 10, 1.0f},
         {{"/param/color-green", {number(0.25)}}, Kind::Set, 15, 0.25f},
         {{"/press/event-10", {}}, Kind::Press, 9, 0.0f},
+        {{"/param/event-2", {number(1)}}, Kind::Press, 1, 0.0f},
+        {{"/param/event-2", {tag('T')}}, Kind::Press, 1, 0.0f},
+        {{"/param/event-2", {number(0)}}, Kind::Set, 1, 0.0f},
         {{"/tap", {}}, Kind::Tap, 0, 0.0f},
     };
     for (const auto& c : cases) {
