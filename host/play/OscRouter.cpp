@@ -134,8 +134,8 @@ bool OscRouter::route(const OscMessage& message, ControlAction* action, std::str
         if (!setting.warning.empty())
             return fail(error, path + ": " + setting.warning);
         // An event set to anything but 0 is pressed, so it falls back on its own.
-        const bool press = info->type == FF_TYPE_EVENT && setting.value != 0.0f;
-        action->kind = press ? ControlAction::Kind::Press : ControlAction::Kind::Set;
+        const bool pressed = info->type == FF_TYPE_EVENT && setting.value != 0.0f;
+        action->kind = pressed ? ControlAction::Kind::Press : ControlAction::Kind::Set;
         action->index = info->index;
         action->setting = setting;
         return true;
