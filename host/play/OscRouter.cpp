@@ -33,11 +33,12 @@ bool argumentText(const OscArgument& argument, std::string* text) {
         case 'S':
             *text = argument.text;
             return true;
+        // True and false as numbers, which every numeric parameter takes.
         case 'T':
-            *text = "true";
+            *text = "1";
             return true;
         case 'F':
-            *text = "false";
+            *text = "0";
             return true;
         default:
             return false;
