@@ -12,7 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev lld-14 clang-format
   g++-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev
   libglfw3-dev libimgui-dev xdotool imagemagick
-  libaubio-dev
+  libaubio-dev liblo-dev librtmidi-dev libasound2-dev
 )
 
 missing=()

@@ -94,7 +94,27 @@ void ControlPanel::drawControl(PlaySession& session, const Control& control) {
         }
     }
     ImGui::PopItemWidth();
+    drawLearn(session, control);
     ImGui::PopID();
+}
+
+void ControlPanel::drawLearn(PlaySession& session, const Control& control) {
+    MidiMap* midi = session.midiMap();
+    if (!midi || !session.midiInput().running() || control.kind == Control::Kind::Text)
+        return;
+    // A colour learns its red part; the others keep the panel.
+    const MidiBinding* binding = midi->bindingOf(control.index);
+    const bool learning = midi->learning() == static_cast<int>(control.index);
+    const std::string label = learning  ? "move a control"
+                              : binding ? midiControlName(*binding)
+                                        : "learn";
+    ImGui::SameLine();
+    if (ImGui::SmallButton((label + "##learn").c_str())) {
+        if (learning)
+            midi->cancelLearn();
+        else
+            midi->learn(control.index);
+    }
 }
 
 void ControlPanel::draw(PlaySession& session, const PanelStatus& status, float height) {
@@ -141,6 +161,14 @@ void ControlPanel::draw(PlaySession& session, const PanelStatus& status, float h
         ImGui::TextUnformatted("Tab panel   F full screen   T tap tempo");
         ImGui::TextUnformatted("R record   Esc quit");
         ImGui::Text("Ctrl+S save %s", status.presetPath.c_str());
+    }
+
+    if (const OscRouter* osc = session.oscRouter()) {
+        if (ImGui::CollapsingHeader("OSC")) {
+            ImGui::Text("udp port %d", session.oscPort());
+            for (const std::string& address : osc->addresses())
+                ImGui::TextUnformatted(address.c_str());
+        }
     }
 
     // The parameters take what the log pane leaves.

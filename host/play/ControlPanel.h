@@ -1,7 +1,8 @@
 // The control panel (Dear ImGui), drawn over the left of the window after
 // the plugin's picture, so it is never part of the plugin's output: the
 // status figures, the key map, one control per parameter from ControlModel
-// with the plugin's own display text beside it, and the log pane.
+// with the plugin's own display text beside it (and, with MIDI, its learn
+// button while a MIDI port is open), the OSC addresses and the log pane.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@ class ControlPanel {
 
   private:
     void drawControl(PlaySession& session, const Control& control);
+    // With MIDI on: the parameter's learn button, or the control it follows.
+    void drawLearn(PlaySession& session, const Control& control);
 
     std::vector<ControlGroup> groups_;
     std::map<uint32_t, std::string> keyLabels_;  // "[1]", "[Space]" by parameter

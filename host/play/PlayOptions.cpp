@@ -45,7 +45,12 @@ const char* const kPlayHelpFooter =
     "Cues (--cues) run on the live clock; with --loop they start again after the last\n"
     "  cue, at the next whole bar (with --bpm) or second.\n"
     "Recording (R): the plugin's output without the panel, at --record-fps; frames are\n"
-    "  repeated or dropped so the file is as long as the time it ran.\n";
+    "  repeated or dropped so the file is as long as the time it ran.\n"
+    "OSC (--osc PORT, UDP on 127.0.0.1 unless --osc-host): /param/<name> VALUE (a number,\n"
+    "  an option text, true or false), /press/<name>, /bpm F, /tap. <name> is the\n"
+    "  parameter's name in lower case, other characters as '-': \"Hold Fire\" is hold-fire.\n"
+    "MIDI (--midi [PORT]): click a parameter's learn button, then move a control; the\n"
+    "  mappings are saved to --midi-map (default midi-map.json) and loaded at start.\n";
 
 PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
     app.add_option("PLUGIN", plugin_, "the FFGL plugin library (.so)")->required();
@@ -72,6 +77,14 @@ PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
         ->type_name("FILE");
     app.add_option("--record-fps", recordFps_, "frames per second of a recording, default 30")
         ->type_name("F");
+    app.add_option("--osc", osc_, "listen for OSC on this UDP port")->type_name("PORT");
+    app.add_option("--osc-host", oscHost_, "the address OSC listens on, default 127.0.0.1")
+        ->type_name("ADDRESS");
+    app.add_option("--midi", midi_, "take MIDI from a port (number or name; default the first)")
+        ->type_name("[PORT]")
+        ->expected(0, 1);
+    app.add_option("--midi-map", midiMap_, "MIDI mappings: loaded at start, saved on learning")
+        ->type_name("FILE.json");
     app.footer(kPlayHelpFooter);
 }
 
@@ -118,6 +131,23 @@ bool PlayCommandLine::finish(PlayOptions* options, std::string* error) const {
     if (!parsePositive(recordFps_, &result.recordFps) || result.recordFps > 240.0)
         return fail(error,
                     "--record-fps wants a number above 0 up to 240, not \"" + recordFps_ + "\"");
+    if (!osc_.empty()) {
+        char* end = nullptr;
+        const long port = std::strtol(osc_.c_str(), &end, 10);
+        if (*end != '\0' || osc_[0] < '0' || osc_[0] > '9' || port > 65535)
+            return fail(error, "--osc wants a UDP port number (0 to 65535), not \"" + osc_ + "\"");
+        result.oscPort = std::to_string(port);
+    }
+    if (app_.count("--osc-host") > 0 && osc_.empty())
+        return fail(error, "--osc-host needs --osc");
+    result.oscHost = oscHost_;
+    result.midi = app_.count("--midi") > 0;
+    result.midiPort = midi_;
+    if (!midiMap_.empty()) {
+        if (!result.midi)
+            return fail(error, "--midi-map needs --midi");
+        result.midiMapPath = midiMap_;
+    }
     *options = std::move(result);
     return true;
 }

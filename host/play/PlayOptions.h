@@ -28,6 +28,11 @@ struct PlayOptions {
     int monitor = 0;  // 0-based, in GLFW's order
     std::string recordPath = "recording.mp4";
     double recordFps = 30.0;
+    std::string oscPort;  // empty: no OSC; "0": any free port
+    std::string oscHost = "127.0.0.1";
+    bool midi = false;
+    std::string midiPort;  // empty: the first port (or one of our own)
+    std::string midiMapPath = "midi-map.json";
 };
 
 // Where Ctrl+S saves without --preset.
@@ -44,6 +49,7 @@ class PlayCommandLine {
     CLI::App& app_;
     std::string plugin_, input_, size_, preset_, setup_, cues_, bpm_, space_, fullscreen_;
     std::string record_ = "recording.mp4", recordFps_ = "30";
+    std::string osc_, oscHost_ = "127.0.0.1", midi_, midiMap_;
     std::vector<std::string> settings_;
     bool loop_ = false;
 };

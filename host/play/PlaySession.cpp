@@ -31,7 +31,7 @@ bool fail(std::string* error, const std::string& why) {
     return false;
 }
 
-bool apply(PluginInstance& instance, const ParameterSetting& setting) {
+bool applySetting(PluginInstance& instance, const ParameterSetting& setting) {
     return setting.isText ? instance.setText(setting.index, setting.text.c_str())
                           : instance.setFloat(setting.index, setting.value);
 }
@@ -179,11 +179,103 @@ bool PlaySession::start(const PlayOptions& options, std::string* error) {
         return fail(error, "the plugin refused to instantiate");
     }
     for (const ParameterSetting& setting : settings) {
-        if (!apply(instance_, setting))
+        if (!applySetting(instance_, setting))
             report("the plugin refused the value for \"" + params_[setting.index].name + "\"");
     }
     takePluginLog();
+    return startShowControl(options, error);
+}
+
+bool PlaySession::startShowControl(const PlayOptions& options, std::string* error) {
+    if (!options.oscPort.empty()) {
+        oscRouter_ = std::make_unique<OscRouter>(params_);
+        if (!osc_.start(options.oscHost, options.oscPort, error))
+            return false;
+        report("OSC on udp://" + options.oscHost + ":" + std::to_string(osc_.port()));
+        for (const std::string& line : oscRouter_->clashes())
+            report(line);
+    }
+    if (options.midi) {
+        midiMap_ = std::make_unique<MidiMap>(params_);
+        midiMapPath_ = options.midiMapPath;
+        if (std::filesystem::exists(midiMapPath_)) {
+            std::vector<std::string> errors;
+            midiMap_->load(midiMapPath_, &errors);
+            for (const std::string& line : errors)
+                report(line);
+        }
+        std::string why;
+        if (midi_.start(options.midiPort, &why))
+            report("MIDI from " + midi_.portName());
+        else
+            report(why);
+    }
     return true;
+}
+
+void PlaySession::reportControlError(const std::string& line, double seconds) {
+    if (seconds - controlErrorAt_ < 1.0) {
+        ++controlErrorsQuiet_;
+        return;
+    }
+    std::string text = line;
+    if (controlErrorsQuiet_ > 0)
+        text += " (and " + std::to_string(controlErrorsQuiet_) + " more left out)";
+    controlErrorsQuiet_ = 0;
+    controlErrorAt_ = seconds;
+    report(text);
+}
+
+void PlaySession::takeShowControl(double seconds) {
+    if (oscRouter_) {
+        for (const OscMessage& message : osc_.take()) {
+            ControlAction action;
+            std::string why;
+            if (oscRouter_->route(message, &action, &why))
+                apply(action, seconds);
+            else
+                reportControlError("OSC: " + why, seconds);
+        }
+    }
+    if (midiMap_) {
+        std::vector<ControlAction> actions;
+        for (const std::vector<uint8_t>& bytes : midi_.take()) {
+            const MidiBinding* learned = nullptr;
+            midiMap_->receive(bytes.data(), bytes.size(), &actions, &learned);
+            if (!learned)
+                continue;
+            report("MIDI: " + midiControlName(*learned) + " drives \"" +
+                   params_[learned->index].name + "\"");
+            std::string why;
+            if (!midiMap_->save(midiMapPath_, &why))
+                report(why);
+        }
+        for (const ControlAction& action : actions)
+            apply(action, seconds);
+    }
+}
+
+void PlaySession::apply(const ControlAction& action, double seconds) {
+    switch (action.kind) {
+        case ControlAction::Kind::Set:
+            if (action.setting.index < params_.size() && !applySetting(instance_, action.setting))
+                report("the plugin refused the value for \"" + params_[action.setting.index].name +
+                       "\"");
+            break;
+        case ControlAction::Kind::Press:
+            press(action.index);
+            break;
+        case ControlAction::Kind::Toggle:
+            instance_.setFloat(action.index,
+                               instance_.getFloat(action.index) != 0.0f ? 0.0f : 1.0f);
+            break;
+        case ControlAction::Kind::Bpm:
+            tempo_.setBpm(action.bpm, seconds);
+            break;
+        case ControlAction::Kind::Tap:
+            tempo_.tap(seconds);
+            break;
+    }
 }
 
 void PlaySession::press(uint32_t index) {
@@ -207,6 +299,7 @@ bool PlaySession::frame(double seconds, std::string* error) {
     if (!inputError.empty())
         report(inputError + "; the last picture stays");
 
+    takeShowControl(seconds);
     ManualClock::set(seconds);
     if (sendTime_)
         instance_.setTime(seconds);
@@ -221,7 +314,7 @@ bool PlaySession::frame(double seconds, std::string* error) {
     for (const LiveCue& cue : cues_.advance(seconds)) {
         if (cue.press)
             pending_.push_back(cue.setting.index);
-        else if (!apply(instance_, cue.setting))
+        else if (!applySetting(instance_, cue.setting))
             report("the plugin refused the cue value for \"" + params_[cue.setting.index].name +
                    "\"");
     }
@@ -265,6 +358,8 @@ bool PlaySession::savePreset(const std::string& path, std::string* error) const 
 }
 
 void PlaySession::finish() {
+    osc_.stop();
+    midi_.stop();
     live_.stop();
     instance_.deinstantiate();
     input_.release();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "host/play/KeyMap.h"
 #include "host/play/LiveCues.h"
 #include "host/play/LiveInput.h"
+#include "host/play/MidiInput.h"
+#include "host/play/MidiMap.h"
+#include "host/play/OscListener.h"
+#include "host/play/OscRouter.h"
 #include "host/play/PlayOptions.h"
 #include "host/play/RecentFrames.h"
 #include "host/play/TapTempo.h"
@@ -57,6 +62,17 @@ class PlaySession {
     bool setFloat(uint32_t index, float value);
     bool setText(uint32_t index, const std::string& text);
     void tap(double seconds) { tempo_.tap(seconds); }
+    // An OSC or MIDI action, on the frame loop.
+    void apply(const ControlAction& action, double seconds);
+
+    // Show control. The OSC port listened to (0: no OSC) and the addresses
+    // the plugin answers to; the MIDI mappings (null without --midi) and
+    // the MIDI input, whose push() is the seam its device feeds.
+    int oscPort() const { return osc_.port(); }
+    const OscRouter* oscRouter() const { return oscRouter_.get(); }
+    MidiMap* midiMap() { return midiMap_.get(); }
+    const MidiMap* midiMap() const { return midiMap_.get(); }
+    MidiInput& midiInput() { return midi_; }
 
     // Every parameter's current value, by index, as the plugin reports it.
     std::vector<ParameterSetting> values() const;
@@ -82,6 +98,9 @@ class PlaySession {
   private:
     bool prepareInput(const PlayOptions& options, std::string* error);
     void takePluginLog();
+    bool startShowControl(const PlayOptions& options, std::string* error);
+    void takeShowControl(double seconds);
+    void reportControlError(const std::string& line, double seconds);
 
     PrivateDocuments documents_;
     PluginLibrary library_;
@@ -100,6 +119,15 @@ class PlaySession {
     std::vector<uint32_t> pending_, pressed_;
     bool sendTime_ = false;
     std::deque<std::string> log_;
+    OscListener osc_;
+    std::unique_ptr<OscRouter> oscRouter_;
+    MidiInput midi_;
+    std::unique_ptr<MidiMap> midiMap_;
+    std::string midiMapPath_;
+    // Bad OSC or MIDI messages: at most one line a second, with a count of
+    // those left out.
+    double controlErrorAt_ = -1e9;
+    size_t controlErrorsQuiet_ = 0;
 };
 
 }  // namespace host

@@ -23,6 +23,15 @@ void TapTempo::tap(double seconds) {
     barStart_ = taps_.front();
 }
 
+void TapTempo::setBpm(double bpm, double seconds) {
+    if (!(bpm > 0.0))
+        return;
+    const double phase = static_cast<double>(barPhase(seconds));
+    bpm_ = bpm;
+    barStart_ = seconds - phase * 240.0 / bpm_;
+    taps_.clear();
+}
+
 float TapTempo::barPhase(double seconds) const {
     if (bpm_ <= 0.0)
         return 0.0f;

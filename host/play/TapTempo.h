@@ -16,6 +16,9 @@ class TapTempo {
     explicit TapTempo(double bpm = 0.0) : bpm_(bpm) {}
 
     void tap(double seconds);
+    // A tempo set outright at `seconds` (from OSC): the bar phase goes on
+    // from where it was, and the taps so far are forgotten.
+    void setBpm(double bpm, double seconds);
     double bpm() const { return bpm_; }
     // Bar phase (0 to 1, four beats a bar) at `seconds`; 0 without a tempo.
     float barPhase(double seconds) const;

@@ -30,6 +30,29 @@ TEST(PlayOptionsTest, TheCommandLine) {
     EXPECT_TRUE(options.fullscreen);
     EXPECT_EQ(options.monitor, 0);
     EXPECT_EQ(options.recordPath, "recording.mp4");
+    EXPECT_TRUE(options.oscPort.empty());
+    EXPECT_FALSE(options.midi);
+}
+
+TEST(PlayOptionsTest, ShowControl) {
+    host::PlayOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parsePlayOptions({"fx.so", "--osc", "9000", "--midi", "--midi-map", "m.json"},
+                                       &options, &error))
+        << error;
+    EXPECT_EQ(options.oscPort, "9000");
+    EXPECT_EQ(options.oscHost, "127.0.0.1");
+    EXPECT_TRUE(options.midi);
+    EXPECT_TRUE(options.midiPort.empty());
+    EXPECT_EQ(options.midiMapPath, "m.json");
+    ASSERT_TRUE(host::parsePlayOptions(
+        {"fx.so", "--osc", "0", "--osc-host", "0.0.0.0", "--midi", "nanoKONTROL"}, &options,
+        &error))
+        << error;
+    EXPECT_EQ(options.oscPort, "0");
+    EXPECT_EQ(options.oscHost, "0.0.0.0");
+    EXPECT_EQ(options.midiPort, "nanoKONTROL");
+    EXPECT_EQ(options.midiMapPath, "midi-map.json");
 }
 
 TEST(PlayOptionsTest, MistakesNameTheirOption) {
@@ -44,6 +67,11 @@ TEST(PlayOptionsTest, MistakesNameTheirOption) {
         {{"fx.so", "--record-fps", "x"}, "--record-fps wants a number"},
         {{"fx.so", "--fullscreen", "left"}, "--fullscreen wants a monitor number"},
         {{"fx.so", "--set", "Scale"}, "--set wants NAME=VALUE"},
+        {{"fx.so", "--osc", "65536"}, "--osc wants a UDP port number"},
+        {{"fx.so", "--osc", "-1"}, "--osc wants a UDP port number"},
+        {{"fx.so", "--osc", "osc"}, "--osc wants a UDP port number"},
+        {{"fx.so", "--osc-host", "0.0.0.0"}, "--osc-host needs --osc"},
+        {{"fx.so", "--midi-map", "m.json"}, "--midi-map needs --midi"},
     };
     for (const auto& c : cases) {
         host::PlayOptions options;

@@ -5,7 +5,10 @@
 // needs the window's context in this process.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <lo/lo.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +243,70 @@ TEST_F(PlayerWindowTest, SpaceFiresTabHidesThePanelCtrlSSavesAndEscQuits) {
 
     key("Escape");
     EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
+}
+
+// A UDP port nobody listens on just now.
+int freeUdpPort() {
+    const int sock = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length);
+    close(sock);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(PlayerWindowTest, OscMessagesDriveARunningPlayerAndMissingMidiIsOneLine) {
+    const std::string port = std::to_string(freeUdpPort());
+    auto args = realPattern;
+    args.insert(args.end(), {"--preset", (dir / "look.json").string(), "--osc", port, "--midi",
+                             "--midi-map", (dir / "map.json").string()});
+    ASSERT_NO_FATAL_FAILURE(play(args));
+    key("Tab");
+    const host::RgbaImage cold = screenshot("cold.png");
+
+    lo_address address = lo_address_new("127.0.0.1", port.c_str());
+    lo_send(address, "/param/no-such-thing", "f", 1.0f);
+    lo_send(address, "/param/layout", "f", 0.5f);  // no option value: refused
+    lo_send(address, "/param/type", "s", "Inferno");
+    lo_send(address, "/param/hold-fire", "T");
+    lo_address_free(address);
+    int warmer = 0;
+    for (int shot = 0; shot < 12 && warmer <= 200; ++shot) {
+        std::this_thread::sleep_for(250ms);
+        const host::RgbaImage fire = screenshot("fire.png");
+        warmer = 0;
+        for (size_t i = 0; i < fire.pixels.size(); i += 4) {
+            const int r = fire.pixels[i], b = fire.pixels[i + 2];
+            warmer += r > 180 && r > b + 60 && r > cold.pixels[i] + 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(warmer, 200) << "no fire after /param/hold-fire";
+
+    key("ctrl+s");
+    for (int i = 0; i < 50 && !std::filesystem::exists(dir / "look.json"); ++i)
+        std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(200ms);
+    const std::string preset = readFile(dir / "look.json");
+    EXPECT_NE(preset.find("\"Type\": \"Inferno\""), std::string::npos) << preset;
+    EXPECT_NE(preset.find("\"Hold Fire\": true"), std::string::npos) << preset;
+    EXPECT_NE(preset.find("\"Layout\": \"Columns\""), std::string::npos) << preset;
+
+    key("Escape");
+    EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
+    const std::string printed = readFile(dir / "stderr");
+    EXPECT_NE(printed.find("OSC: no parameter answers to /param/no-such-thing"), std::string::npos)
+        << printed;
+    if (!std::filesystem::exists("/dev/snd/seq")) {
+        size_t lines = 0;
+        std::istringstream in(printed);
+        for (std::string line; std::getline(in, line);)
+            lines += line.find("MIDI") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 1u) << printed;
+        EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    }
 }
 
 TEST_F(PlayerWindowTest, ARecordingHoldsTheShownFramesAtItsRateWithoutThePanel) {

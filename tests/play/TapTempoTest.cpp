@@ -30,4 +30,16 @@ TEST(TapTempoTest, APauseStartsANewRunAndOneTapKeepsTheTempo) {
     EXPECT_NEAR(tempo.bpm(), 240.0, 1e-9);
 }
 
+TEST(TapTempoTest, ASetTempoKeepsTheBarPhaseGoing) {
+    host::TapTempo tempo(120.0);
+    const float phase = tempo.barPhase(1.3);
+    tempo.setBpm(128.0, 1.3);
+    EXPECT_DOUBLE_EQ(tempo.bpm(), 128.0);
+    EXPECT_NEAR(tempo.barPhase(1.3), phase, 1e-5);
+    // A bar later at the new tempo the phase is back where it was.
+    EXPECT_NEAR(tempo.barPhase(1.3 + 240.0 / 128.0), phase, 1e-4);
+    tempo.setBpm(0.0, 2.0);
+    EXPECT_DOUBLE_EQ(tempo.bpm(), 128.0);
+}
+
 }  // namespace

@@ -1,0 +1,162 @@
+#include "host/play/OscRouter.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+bool fail(std::string* error, const std::string& why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool isNumber(char type) {
+    return type == 'f' || type == 'd' || type == 'i' || type == 'h';
+}
+
+// The argument as resolveValue reads a typed value.
+bool argumentText(const OscArgument& argument, std::string* text) {
+    if (isNumber(argument.type)) {
+        if (!std::isfinite(argument.number))
+            return false;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.9g", argument.number);
+        *text = buffer;
+        return true;
+    }
+    switch (argument.type) {
+        case 's':
+        case 'S':
+            *text = argument.text;
+            return true;
+        // True and false as numbers, which every numeric parameter takes.
+        case 'T':
+            *text = "1";
+            return true;
+        case 'F':
+            *text = "0";
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string oscName(const std::string& parameterName) {
+    std::string name;
+    bool gap = false;
+    for (const char c : parameterName) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) && byte < 128) {
+            name += static_cast<char>(std::tolower(byte));
+            gap = false;
+        } else if (!gap) {
+            name += '-';
+            gap = true;
+        }
+    }
+    return name;
+}
+
+OscRouter::OscRouter(const std::vector<ParameterInfo>& params) : params_(params) {
+    for (const ParameterInfo& param : params_) {
+        names_.push_back(oscName(param.name));
+        const ParameterInfo* first = find(names_.back());
+        if (first && first != &params_[names_.size() - 1]) {
+            clashes_.push_back("\"" + param.name + "\" has no OSC address of its own: \"" +
+                               first->name + "\" answers to " + names_.back());
+        }
+    }
+}
+
+const ParameterInfo* OscRouter::find(const std::string& name) const {
+    for (size_t i = 0; i < names_.size(); ++i) {
+        if (!name.empty() && names_[i] == name)
+            return &params_[i];
+    }
+    return nullptr;
+}
+
+bool OscRouter::route(const OscMessage& message, ControlAction* action, std::string* error) const {
+    const std::string& path = message.path;
+    const auto& arguments = message.arguments;
+    if (path.empty())
+        return fail(error, "a packet that is no OSC message (bundles are not read)");
+    if (path == "/tap") {
+        if (!arguments.empty())
+            return fail(error, "/tap takes no arguments");
+        action->kind = ControlAction::Kind::Tap;
+        return true;
+    }
+    if (path == "/bpm") {
+        if (arguments.size() != 1 || !isNumber(arguments[0].type) ||
+            !std::isfinite(arguments[0].number) || arguments[0].number <= 0.0 ||
+            arguments[0].number > 1000.0) {
+            return fail(error, "/bpm wants one number above 0 up to 1000");
+        }
+        action->kind = ControlAction::Kind::Bpm;
+        action->bpm = arguments[0].number;
+        return true;
+    }
+    const std::string press = "/press/", param = "/param/";
+    if (path.compare(0, press.size(), press) == 0) {
+        const ParameterInfo* info = find(path.substr(press.size()));
+        if (!info)
+            return fail(error, "no parameter answers to " + path);
+        if (!arguments.empty())
+            return fail(error, path + " takes no arguments");
+        if (isTextParameter(info->type))
+            return fail(error,
+                        path + ": \"" + info->name + "\" holds a text and cannot be pressed");
+        action->kind = ControlAction::Kind::Press;
+        action->index = info->index;
+        return true;
+    }
+    if (path.compare(0, param.size(), param) == 0) {
+        const ParameterInfo* info = find(path.substr(param.size()));
+        if (!info)
+            return fail(error, "no parameter answers to " + path);
+        std::string text;
+        if (arguments.size() != 1 || !argumentText(arguments[0], &text))
+            return fail(error, path + " wants one value: a number, a text, true or false");
+        // A text parameter takes only a text; a number parameter no free text.
+        if (isTextParameter(info->type) && arguments[0].type != 's' && arguments[0].type != 'S')
+            return fail(error, path + " wants a text");
+        ParameterSetting setting;
+        std::string why;
+        if (!resolveValue(*info, text, &setting, &why))
+            return fail(error, path + ": " + why);
+        // Outside the range or none of the options: refused, not clamped.
+        if (!setting.warning.empty())
+            return fail(error, path + ": " + setting.warning);
+        // An event set to anything but 0 is pressed, so it falls back on its own.
+        const bool pressed = info->type == FF_TYPE_EVENT && setting.value != 0.0f;
+        action->kind = pressed ? ControlAction::Kind::Press : ControlAction::Kind::Set;
+        action->index = info->index;
+        action->setting = setting;
+        return true;
+    }
+    return fail(error, "no OSC address " + path);
+}
+
+std::vector<std::string> OscRouter::addresses() const {
+    std::vector<std::string> list;
+    for (size_t i = 0; i < params_.size(); ++i) {
+        if (names_[i].empty() || find(names_[i]) != &params_[i])
+            continue;
+        if (params_[i].type == FF_TYPE_EVENT)
+            list.push_back("/press/" + names_[i]);
+        else
+            list.push_back("/param/" + names_[i]);
+    }
+    list.push_back("/bpm f");
+    list.push_back("/tap");
+    return list;
+}
+
+}  // namespace host

@@ -1,0 +1,53 @@
+// OSC addresses to actions, with no sockets: `/param/<name> value` sets a
+// parameter (a number, an option text, true or false), `/press/<name>`
+// presses one, `/bpm f` sets the tempo and `/tap` taps it. `<name>` is the
+// parameter's name in lower case with every run of other characters turned
+// into one '-' ("Hold Fire" is `hold-fire`).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/instance/PluginLibrary.h"
+#include "host/play/ControlAction.h"
+
+namespace host {
+
+// One argument as it came: OSC type tag and value.
+struct OscArgument {
+    char type = 'f';  // 'f', 'd', 'i', 'h', 's', 'S', 'T', 'F' or any other tag
+    double number = 0.0;
+    std::string text;
+};
+
+struct OscMessage {
+    std::string path;
+    std::vector<OscArgument> arguments;
+};
+
+// "Hold Fire" -> "hold-fire", "< >" -> "-". Two parameters with the same
+// name here share an address, which the first of them answers to.
+std::string oscName(const std::string& parameterName);
+
+class OscRouter {
+  public:
+    explicit OscRouter(const std::vector<ParameterInfo>& params);
+
+    // The action `message` asks for. False with one line in `error` for an
+    // unknown address or arguments the address does not take.
+    bool route(const OscMessage& message, ControlAction* action, std::string* error) const;
+
+    // Every address this plugin answers to, for the panel: "/param/scale".
+    std::vector<std::string> addresses() const;
+    // A line for each parameter whose address an earlier one took.
+    const std::vector<std::string>& clashes() const { return clashes_; }
+
+  private:
+    const ParameterInfo* find(const std::string& name) const;
+
+    std::vector<ParameterInfo> params_;
+    std::vector<std::string> names_;  // oscName of each parameter, by position in params_
+    std::vector<std::string> clashes_;
+};
+
+}  // namespace host

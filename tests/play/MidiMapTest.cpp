@@ -1,0 +1,201 @@
+// MIDI bytes as RtMidi hands them over, learned and mapped to actions, and
+// the mapping file.
+#include "host/play/MidiMap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/play/PlayParameters.h"
+
+namespace {
+
+using Kind = host::ControlAction::Kind;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kEvent1 = 0, kHold = 10, kScale = 11, kCount = 12, kType = 13;
+
+std::vector<host::ControlAction> send(host::MidiMap& map, const Bytes& bytes) {
+    std::vector<host::ControlAction> actions;
+    map.receive(bytes.data(), bytes.size(), &actions);
+    return actions;
+}
+
+void learn(host::MidiMap& map, uint32_t index, const Bytes& bytes) {
+    map.learn(index);
+    const host::MidiBinding* learned = nullptr;
+    std::vector<host::ControlAction> actions;
+    map.receive(bytes.data(), bytes.size(), &actions, &learned);
+    ASSERT_NE(learned, nullptr);
+    EXPECT_EQ(learned->index, index);
+    EXPECT_TRUE(actions.empty());  // the move that binds drives nothing
+    EXPECT_EQ(map.learning(), -1);
+}
+
+TEST(MidiMapTest, AControlChangeDrivesAValueOverItsRange) {
+    host::MidiMap map(playtest::playParameters());
+    learn(map, kScale, {0xB0, 21, 5});  // CC 21 on channel 1
+    learn(map, kCount, {0xB3, 22, 5});  // CC 22 on channel 4
+    learn(map, kType, {0xB0, 23, 5});
+    learn(map, kHold, {0xB0, 24, 5});
+    learn(map, kEvent1, {0xB0, 25, 5});
+    const struct {
+        Bytes bytes;
+        uint32_t index;
+        float value;
+    } cases[] = {
+        {{0xB0, 21, 0}, kScale, 0.2f},
+        {{0xB0, 21, 127}, kScale, 10.0f},
+        {{0xB0, 21, 64}, kScale, 0.2f + 9.8f * 64.0f / 127.0f},
+        {{0xB3, 22, 127}, kCount, 8.0f},
+        {{0xB3, 22, 60}, kCount, 4.0f},
+        {{0xB0, 23, 0}, kType, 0.0f},
+        {{0xB0, 23, 64}, kType, 1.0f},
+        {{0xB0, 23, 127}, kType, 2.0f},
+        {{0xB0, 24, 63}, kHold, 0.0f},
+        {{0xB0, 24, 64}, kHold, 1.0f},
+    };
+    for (const auto& c : cases) {
+        const auto actions = send(map, c.bytes);
+        ASSERT_EQ(actions.size(), 1u) << int(c.bytes[1]) << " " << int(c.bytes[2]);
+        EXPECT_EQ(actions[0].kind, Kind::Set);
+        EXPECT_EQ(actions[0].setting.index, c.index);
+        EXPECT_FLOAT_EQ(actions[0].setting.value, c.value) << int(c.bytes[2]);
+    }
+    // An event presses as its control passes 64, not below.
+    EXPECT_TRUE(send(map, {0xB0, 25, 10}).empty());
+    const auto press = send(map, {0xB0, 25, 127});
+    ASSERT_EQ(press.size(), 1u);
+    EXPECT_EQ(press[0].kind, Kind::Press);
+    EXPECT_EQ(press[0].index, kEvent1);
+    // The same controller on another channel is another control.
+    EXPECT_TRUE(send(map, {0xB1, 21, 127}).empty());
+}
+
+TEST(MidiMapTest, ANotePressesAnEventAndTogglesABoolean) {
+    host::MidiMap map(playtest::playParameters());
+    learn(map, kEvent1, {0x99, 36, 100});  // note 36 on channel 10
+    learn(map, kHold, {0x90, 60, 1});
+    learn(map, kScale, {0x90, 62, 1});
+    const auto press = send(map, {0x99, 36, 90});
+    ASSERT_EQ(press.size(), 1u);
+    EXPECT_EQ(press[0].kind, Kind::Press);
+    EXPECT_EQ(press[0].index, kEvent1);
+    const auto toggle = send(map, {0x90, 60, 127});
+    ASSERT_EQ(toggle.size(), 1u);
+    EXPECT_EQ(toggle[0].kind, Kind::Toggle);
+    EXPECT_EQ(toggle[0].index, kHold);
+    const auto velocity = send(map, {0x90, 62, 127});
+    ASSERT_EQ(velocity.size(), 1u);
+    EXPECT_FLOAT_EQ(velocity[0].setting.value, 10.0f);
+    // Note-offs, also as note-on at velocity 0, do nothing.
+    EXPECT_TRUE(send(map, {0x89, 36, 64}).empty());
+    EXPECT_TRUE(send(map, {0x99, 36, 0}).empty());
+}
+
+TEST(MidiMapTest, LearningRebindsAndIgnoresWhatIsNoControl) {
+    host::MidiMap map(playtest::playParameters());
+    map.learn(kScale);
+    // Clock, a program change, a short message and sysex do not bind.
+    for (const Bytes& bytes :
+         std::vector<Bytes>{{0xF8}, {0xC0, 5}, {0xB0, 21}, {0xF0, 1, 2, 0xF7}, {0x80, 60, 0}, {}}) {
+        const host::MidiBinding* learned = nullptr;
+        std::vector<host::ControlAction> actions;
+        map.receive(bytes.data(), bytes.size(), &actions, &learned);
+        EXPECT_EQ(learned, nullptr);
+        EXPECT_TRUE(actions.empty());
+    }
+    EXPECT_EQ(map.learning(), static_cast<int>(kScale));
+    map.receive(nullptr, 3, nullptr);
+    learn(map, kScale, {0xB0, 21, 0});
+    // The same control learned for another parameter moves to it.
+    learn(map, kCount, {0xB0, 21, 0});
+    EXPECT_EQ(map.bindingOf(kScale), nullptr);
+    ASSERT_EQ(map.bindings().size(), 1u);
+    // A parameter learned again follows only its new control.
+    learn(map, kCount, {0xB0, 30, 0});
+    EXPECT_TRUE(send(map, {0xB0, 21, 64}).empty());
+    EXPECT_EQ(send(map, {0xB0, 30, 64}).size(), 1u);
+    EXPECT_EQ(host::midiControlName(*map.bindingOf(kCount)), "CC 30 ch 1");
+    map.learn(kHold);
+    map.cancelLearn();
+    EXPECT_EQ(send(map, {0xB0, 31, 64}).size(), 0u);
+    EXPECT_EQ(map.bindings().size(), 1u);
+}
+
+class MidiMapFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / "pyrovane-midi-map";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(MidiMapFileTest, MappingsRoundTripByNameThroughAReorderedList) {
+    host::MidiMap map(playtest::playParameters());
+    learn(map, kScale, {0xB2, 21, 0});
+    learn(map, kEvent1, {0x99, 36, 100});
+    const std::string path = (dir / "map.json").string();
+    std::string error;
+    ASSERT_TRUE(map.save(path, &error)) << error;
+
+    auto reordered = playtest::playParameters();
+    std::reverse(reordered.begin(), reordered.end());
+    for (uint32_t i = 0; i < reordered.size(); ++i)
+        reordered[i].index = i;
+    host::MidiMap loaded(reordered);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(loaded.load(path, &errors));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(loaded.bindings().size(), 2u);
+    const auto scale = send(loaded, {0xB2, 21, 127});
+    ASSERT_EQ(scale.size(), 1u);
+    EXPECT_EQ(reordered[scale[0].setting.index].name, "Scale");
+    EXPECT_FLOAT_EQ(scale[0].setting.value, 10.0f);
+    const auto press = send(loaded, {0x99, 36, 1});
+    ASSERT_EQ(press.size(), 1u);
+    EXPECT_EQ(reordered[press[0].index].name, "Event 1");
+}
+
+TEST_F(MidiMapFileTest, BadEntriesAreSkippedAndBadFilesChangeNothing) {
+    host::MidiMap map(playtest::playParameters());
+    learn(map, kHold, {0xB0, 1, 0});
+    std::vector<std::string> errors;
+    for (const std::string& text :
+         {std::string("not json"), std::string("[]"), std::string("{\"mappings\": 3}")}) {
+        errors.clear();
+        EXPECT_FALSE(map.load(write("bad.json", text), &errors)) << text;
+        EXPECT_EQ(errors.size(), 1u);
+    }
+    errors.clear();
+    EXPECT_FALSE(map.load((dir / "missing.json").string(), &errors));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(map.bindings().size(), 1u);
+
+    errors.clear();
+    ASSERT_TRUE(map.load(write("mixed.json", R"({"mappings": [
+        {"parameter": "Scale", "control": "cc", "channel": 1, "number": 7},
+        {"parameter": "Nothing", "control": "cc", "channel": 1, "number": 8},
+        {"parameter": "Count", "control": "knob", "channel": 1, "number": 9},
+        {"parameter": "Count", "control": "cc", "channel": 17, "number": 9},
+        {"parameter": "Count", "control": "cc", "channel": 1, "number": 128},
+        {"parameter": "Count", "control": "cc", "channel": 1},
+        "Count"
+    ]})"),
+                         &errors));
+    EXPECT_EQ(errors.size(), 6u);
+    ASSERT_EQ(map.bindings().size(), 1u);
+    EXPECT_EQ(map.bindings()[0].index, kScale);
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// Show control through the session on the headless context: real OSC
+// messages over UDP on loopback (liblo's lo_send), and MIDI bytes through the
+// seam RtMidi's callback feeds, applied by the frame loop to the real plugin.
+#include <gtest/gtest.h>
+#include <lo/lo.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "host/play/PlaySession.h"
+#include "tests/support/GLTestContext.h"
+
+namespace {
+
+class ShowControlGLTest : public testsupport::GLTest {
+  protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("pyrovane-show-control-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        if (address)
+            lo_address_free(address);
+        std::filesystem::remove_all(dir);
+    }
+
+    static host::PlayOptions options() {
+        host::PlayOptions options;
+        options.pluginPath = PYROVANE_PLUGIN_PATH;
+        options.input = "pattern";
+        options.width = 160;
+        options.height = 90;
+        options.sizeGiven = true;
+        return options;
+    }
+
+    void startOsc() {
+        host::PlayOptions withOsc = options();
+        withOsc.oscPort = "0";
+        std::string error;
+        ASSERT_TRUE(session.start(withOsc, &error)) << error;
+        ASSERT_GT(session.oscPort(), 0);
+        address = lo_address_new("127.0.0.1", std::to_string(session.oscPort()).c_str());
+        ASSERT_NE(address, nullptr);
+    }
+
+    // Frames on a 60 Hz clock until `done` holds; UDP takes its time.
+    bool runUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 600; ++i) {
+            std::string error;
+            if (!session.frame(clock, &error)) {
+                ADD_FAILURE() << error;
+                return false;
+            }
+            clock += 1.0 / 60.0;
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    uint32_t index(const std::string& name) const {
+        for (const auto& param : session.params()) {
+            if (param.name == name)
+                return param.index;
+        }
+        ADD_FAILURE() << "no parameter " << name;
+        return 0;
+    }
+    float value(const std::string& name) const { return session.instance().getFloat(index(name)); }
+    float option(const std::string& name, const std::string& text) const {
+        const auto& param = session.params()[index(name)];
+        for (size_t i = 0; i < param.elementNames.size(); ++i) {
+            if (param.elementNames[i] == text)
+                return param.elementValues[i];
+        }
+        ADD_FAILURE() << name << " has no option " << text;
+        return -1.0f;
+    }
+    size_t logLines(const std::string& start) const {
+        return static_cast<size_t>(std::count_if(
+            session.log().begin(), session.log().end(),
+            [&](const std::string& line) { return line.compare(0, start.size(), start) == 0; }));
+    }
+
+    // A UDP packet of any bytes to the player's port.
+    void sendRaw(const std::string& bytes) const {
+        const int sock = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(sock, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(session.oscPort()));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::sendto(sock, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                           sizeof to),
+                  static_cast<ssize_t>(bytes.size()));
+        ::close(sock);
+    }
+
+    std::filesystem::path dir;
+    host::PlaySession session;
+    lo_address address = nullptr;
+    double clock = 0.0;
+};
+
+TEST_F(ShowControlGLTest, OscMessagesSetValuesPressEventsAndSetTheTempo) {
+    startOsc();
+    ASSERT_GT(lo_send(address, "/param/scale", "f", 5.0f), 0);
+    lo_send(address, "/param/type", "s", "Inferno");
+    lo_send(address, "/param/hold-fire", "T");
+    lo_send(address, "/param/jets-per-slice", "i", 3);
+    lo_send(address, "/param/auto-fire", "s", "Every Beat");
+    lo_send(address, "/bpm", "f", 128.0f);
+    ASSERT_TRUE(runUntil([&] { return session.tempo().bpm() > 0.0; }));
+    EXPECT_FLOAT_EQ(value("Scale"), 5.0f);
+    EXPECT_EQ(value("Type"), option("Type", "Inferno"));
+    EXPECT_EQ(value("Hold Fire"), 1.0f);
+    EXPECT_EQ(value("Jets Per Slice"), 3.0f);
+    EXPECT_EQ(value("Auto Fire"), option("Auto Fire", "Every Beat"));
+    EXPECT_NEAR(session.tempo().bpm(), 128.0, 1e-3);
+
+    // A press is 1 for one frame, then 0.
+    lo_send(address, "/press/burst", "");
+    ASSERT_TRUE(runUntil([&] { return value("Burst") == 1.0f; }));
+    ASSERT_TRUE(runUntil([] { return true; }));
+    EXPECT_EQ(value("Burst"), 0.0f);
+
+    lo_send(address, "/param/hold-fire", "F");
+    lo_send(address, "/tap", "");
+    ASSERT_TRUE(runUntil([&] { return value("Hold Fire") == 0.0f; }));
+    EXPECT_EQ(logLines("OSC: "), 0u);
+}
+
+TEST_F(ShowControlGLTest, UnknownAddressesAndWrongTypesChangeNothingAndLogOneLine) {
+    startOsc();
+    ASSERT_TRUE(runUntil([] { return true; }));
+    const auto before = session.values();
+    lo_send(address, "/param/no-such-thing", "f", 1.0f);
+    lo_send(address, "/press/no-such-thing", "");
+    lo_send(address, "/param/scale", "s", "huge");
+    lo_send(address, "/param/scale", "f", 50.0f);
+    lo_send(address, "/param/scale", "ff", 1.0f, 2.0f);
+    lo_send(address, "/param/type", "s", "Green Gas");
+    lo_send(address, "/param/hold-fire", "s", "maybe");
+    lo_send(address, "/param/only-slices", "f", 2.0f);
+    lo_send(address, "/press/burst", "i", 1);
+    lo_send(address, "/bpm", "s", "fast");
+    lo_send(address, "/bpm", "f", -3.0f);
+    lo_blob blob = lo_blob_new(4, "abcd");
+    lo_send(address, "/param/scale", "b", blob);
+    lo_blob_free(blob);
+    lo_send(address, "/Hold-Fire", "T");
+    sendRaw("not an OSC packet");
+    // A good message last: once it lands, every bad one has been handled.
+    lo_send(address, "/param/speed", "f", 2.0f);
+    ASSERT_TRUE(runUntil([&] { return value("Speed") == 2.0f; }));
+    const auto after = session.values();
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (session.params()[i].name == "Speed")
+            continue;
+        EXPECT_EQ(before[i].value, after[i].value) << session.params()[i].name;
+        EXPECT_EQ(before[i].text, after[i].text) << session.params()[i].name;
+    }
+    EXPECT_EQ(session.tempo().bpm(), 0.0);
+    // Fourteen bad messages within a second: one line.
+    EXPECT_EQ(logLines("OSC: "), 1u);
+    // A second later the next bad one has its line, counting those left out.
+    clock += 1.5;
+    lo_send(address, "/param/no-such-thing", "f", 1.0f);
+    ASSERT_TRUE(runUntil([&] { return logLines("OSC: ") == 2; }));
+    EXPECT_NE(session.log().back().find("more left out"), std::string::npos)
+        << session.log().back();
+}
+
+TEST_F(ShowControlGLTest, MidiLearnsAndDrivesThePluginAndSavesItsMap) {
+    host::PlayOptions withMidi = options();
+    withMidi.midi = true;
+    withMidi.midiMapPath = (dir / "map.json").string();
+    const bool sequencer = std::filesystem::exists("/dev/snd/seq");
+    testing::internal::CaptureStderr();
+    std::string error;
+    const bool started = session.start(withMidi, &error);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << error;
+    ASSERT_NE(session.midiMap(), nullptr);
+    if (!sequencer) {
+        // No MIDI system: one line says so, and the player runs on.
+        EXPECT_EQ(logLines("no MIDI system"), 1u);
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    }
+
+    host::MidiMap& map = *session.midiMap();
+    map.learn(index("Scale"));
+    session.midiInput().push({0xB0, 21, 0});
+    ASSERT_TRUE(runUntil([&] { return map.learning() < 0; }));
+    EXPECT_EQ(session.log().back(), "MIDI: CC 21 ch 1 drives \"Scale\"");
+    map.learn(index("Burst"));
+    session.midiInput().push({0x99, 36, 100});
+    ASSERT_TRUE(runUntil([&] { return map.learning() < 0; }));
+    map.learn(index("Hold Fire"));
+    session.midiInput().push({0x90, 40, 100});
+    ASSERT_TRUE(runUntil([&] { return map.learning() < 0; }));
+
+    session.midiInput().push({0xB0, 21, 127});
+    session.midiInput().push({0x90, 40, 100});
+    ASSERT_TRUE(runUntil([] { return true; }));
+    EXPECT_FLOAT_EQ(value("Scale"), 10.0f);
+    EXPECT_EQ(value("Hold Fire"), 1.0f);
+    session.midiInput().push({0x99, 36, 100});
+    session.midiInput().push({0x90, 40, 100});
+    ASSERT_TRUE(runUntil([] { return true; }));
+    EXPECT_EQ(value("Burst"), 1.0f);
+    EXPECT_EQ(value("Hold Fire"), 0.0f);
+
+    // The map was saved as it was learned, and a new session loads it.
+    session.finish();
+    host::PlaySession again;
+    ASSERT_TRUE(again.start(withMidi, &error)) << error;
+    ASSERT_EQ(again.midiMap()->bindings().size(), 3u);
+    again.midiInput().push({0xB0, 21, 0});
+    ASSERT_TRUE(again.frame(0.0, &error)) << error;
+    EXPECT_FLOAT_EQ(again.instance().getFloat(index("Scale")), 0.2f);
+}
+
+}  // namespace
