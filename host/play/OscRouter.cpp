@@ -64,13 +64,20 @@ std::string oscName(const std::string& parameterName) {
 }
 
 OscRouter::OscRouter(const std::vector<ParameterInfo>& params) : params_(params) {
+    // Names made of symbols alone fold to the same address ("< >" and "> <"
+    // are both "-"), so a later parameter takes the first free numbered one:
+    // "-2", "hold-2". Every parameter stays reachable.
     for (const ParameterInfo& param : params_) {
-        names_.push_back(oscName(param.name));
-        const ParameterInfo* first = find(names_.back());
-        if (first && first != &params_[names_.size() - 1]) {
-            clashes_.push_back("\"" + param.name + "\" has no OSC address of its own: \"" +
-                               first->name + "\" answers to " + names_.back());
+        const std::string base = oscName(param.name);
+        std::string name = base;
+        const ParameterInfo* first = find(base);
+        for (int n = 2; find(name); ++n)
+            name = base + (!base.empty() && base.back() == '-' ? "" : "-") + std::to_string(n);
+        if (first) {
+            clashes_.push_back("\"" + param.name + "\" answers to " + name + ", as \"" +
+                               first->name + "\" has " + base);
         }
+        names_.push_back(name);
     }
 }
 

@@ -25,8 +25,8 @@ struct OscMessage {
     std::vector<OscArgument> arguments;
 };
 
-// "Hold Fire" -> "hold-fire", "< >" -> "-". Two parameters with the same
-// name here share an address, which the first of them answers to.
+// "Hold Fire" -> "hold-fire", "< >" -> "-". Where two parameters fold to the
+// same name, the router numbers the later one ("-2", "hold-2").
 std::string oscName(const std::string& parameterName);
 
 class OscRouter {
@@ -39,7 +39,8 @@ class OscRouter {
 
     // Every address this plugin answers to, for the panel: "/param/scale".
     std::vector<std::string> addresses() const;
-    // A line for each parameter whose address an earlier one took.
+    // A line for each parameter whose name folded onto an earlier one's, with
+    // the numbered address it answers to instead.
     const std::vector<std::string>& clashes() const { return clashes_; }
 
   private:

@@ -147,6 +147,20 @@ TEST(OscRouterTest, TheAddressListAndSharedNames) {
     host::ControlAction action;
     ASSERT_TRUE(clashing.route({"/param/hold", {tag('T')}}, &action, nullptr));
     EXPECT_EQ(action.setting.index, 10u);  // the first "Hold" keeps the address
+    ASSERT_TRUE(clashing.route({"/param/hold-2", {tag('T')}}, &action, nullptr));
+    EXPECT_EQ(action.setting.index, params.back().index);  // numbered, not lost
+}
+
+TEST(OscRouterTest, EventsNamedBySymbolsAloneEachGetAnAddress) {
+    std::vector<host::ParameterInfo> params = {playtest::parameter("< >", FF_TYPE_EVENT, ""),
+                                               playtest::parameter("> <", FF_TYPE_EVENT, "")};
+    params[1].index = 1;
+    const host::OscRouter router(params);
+    host::ControlAction action;
+    ASSERT_TRUE(router.route({"/press/-", {}}, &action, nullptr));
+    EXPECT_EQ(action.index, 0u);
+    ASSERT_TRUE(router.route({"/press/-2", {}}, &action, nullptr));
+    EXPECT_EQ(action.index, 1u);
 }
 
 }  // namespace
