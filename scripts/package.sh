@@ -15,24 +15,28 @@ windows=1
 [ "${1:-}" = "--linux-only" ] && windows=0
 
 say() { echo "package: $*"; }
+log=build/package.log
+mkdir -p build
+: >"$log"
+# quiet CMD...: runs a build step into the log, which is shown when it fails.
+quiet() { "$@" >>"$log" 2>&1 || { cat "$log" >&2; echo "package: failed: $*" >&2; exit 1; }; }
 
 rm -rf dist
 mkdir -p dist
 
 say "building the Linux release"
-bash scripts/build.sh >/dev/null
-(cd build/release && cpack -G "DEB;TGZ" >/dev/null)
+quiet bash scripts/build.sh
+quiet cpack --config build/release/CPackConfig.cmake -B build/release/packaging -G "DEB;TGZ"
 
 if [ $windows -eq 1 ]; then
   say "building the Windows release"
-  bash scripts/win-deps.sh
+  quiet bash scripts/win-deps.sh
   win_build=${PYROVANE_WIN_BUILD:-build/windows}
   if [ ! -f "$win_build/build.ninja" ]; then
-    bash scripts/configure.sh mingw-w64 -B "$win_build" >/dev/null
+    quiet bash scripts/configure.sh mingw-w64 -B "$win_build"
   fi
-  cmake --build "$win_build" --target pyrovane pyrovane-host pyrovane-setup >/dev/null
-  (cd "$win_build" && cpack -G ZIP >/dev/null)
+  quiet cmake --build "$win_build" --target pyrovane pyrovane-host pyrovane-setup
+  quiet cpack --config "$win_build/CPackConfig.cmake" -B "$win_build/packaging" -G ZIP
 fi
 
-rm -rf dist/_CPack_Packages
 for f in dist/*; do say "$f"; done
