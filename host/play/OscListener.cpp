@@ -9,9 +9,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace host {
+
+namespace {
+
+template <class T>
+T argumentValue(const lo_arg* argument) {
+    T value;
+    std::memcpy(&value, argument, sizeof value);
+    return value;
+}
+
+}  // namespace
 
 OscMessage readOscPacket(const void* data, size_t size) {
     OscMessage message;
@@ -27,22 +39,25 @@ OscMessage readOscPacket(const void* data, size_t size) {
     for (int i = 0; i < count; ++i) {
         OscArgument argument;
         argument.type = types ? types[i] : '?';
+        // liblo packs arguments at the 4-byte steps of the wire format, so an
+        // lo_arg may sit off the union's 8-byte alignment: copy, never read
+        // through the union.
         switch (argument.type) {
             case LO_FLOAT:
-                argument.number = static_cast<double>(args[i]->f);
+                argument.number = static_cast<double>(argumentValue<float>(args[i]));
                 break;
             case LO_DOUBLE:
-                argument.number = args[i]->d;
+                argument.number = argumentValue<double>(args[i]);
                 break;
             case LO_INT32:
-                argument.number = args[i]->i;
+                argument.number = argumentValue<int32_t>(args[i]);
                 break;
             case LO_INT64:
-                argument.number = static_cast<double>(args[i]->h);
+                argument.number = static_cast<double>(argumentValue<int64_t>(args[i]));
                 break;
             case LO_STRING:
             case LO_SYMBOL:
-                argument.text = &args[i]->s;
+                argument.text = reinterpret_cast<const char*>(args[i]);
                 break;
             default:
                 break;
