@@ -1,4 +1,5 @@
 #include "host/play/PlayOptions.h"
+#include "host/render/ParseCommandLine.h"
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -154,15 +155,8 @@ bool PlayCommandLine::finish(PlayOptions* options, std::string* error) const {
 
 bool parsePlayOptions(const std::vector<std::string>& args, PlayOptions* options,
                       std::string* error) {
-    CLI::App app("plays an FFGL plugin live", "play");
-    PlayCommandLine commandLine(app);
-    std::vector<std::string> words(args.rbegin(), args.rend());
-    try {
-        app.parse(words);
-    } catch (const CLI::Error& e) {
-        return fail(error, e.what());
-    }
-    return commandLine.finish(options, error);
+    return parseCommandLine<PlayCommandLine>("plays an FFGL plugin live", "play", args, options,
+                                             error);
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // values, the plugin, --help); every value is then checked here in full, so
 // "--frames 12x" is an error rather than twelve frames.
 #include "host/render/RenderOptions.h"
+#include "host/render/ParseCommandLine.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -244,16 +245,8 @@ bool RenderCommandLine::finish(RenderOptions* options, std::string* error) const
 
 bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions* options,
                         std::string* error) {
-    CLI::App app("renders frames of an FFGL plugin", "render");
-    RenderCommandLine commandLine(app);
-    // CLI11 takes the words last first.
-    std::vector<std::string> words(args.rbegin(), args.rend());
-    try {
-        app.parse(words);
-    } catch (const CLI::Error& e) {
-        return fail(error, e.what());
-    }
-    return commandLine.finish(options, error);
+    return parseCommandLine<RenderCommandLine>("renders frames of an FFGL plugin", "render", args,
+                                               options, error);
 }
 
 float barPhaseAt(double seconds, double bpm) {
