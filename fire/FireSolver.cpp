@@ -1,13 +1,14 @@
 // The solver's lifecycle, its frame clock and the step. A step is five
 // stages over the atlas: the nozzles' splats, the scalars' advection, the
 // velocity's self-advection, the forces, and the pressure projection. The
-// stages share one viewport (every target has the atlas size), one vertex
-// array (the domain quads) and no blending; what each binds is bound only
-// when it differs from what the previous pass left.
+// stages share one vertex array (the domain quads) and no blending; the
+// viewport is the atlas's but for the pressure sweeps on blocks. What each
+// pass binds is bound only when it differs from what the previous pass left.
 #include "fire/FireSolver.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "fire/SplatStaging.h"
@@ -23,8 +24,8 @@ bool FireSolver::init() {
 
 void FireSolver::release() {
     programs_.release();
-    for (TargetPair& pair : pairs_)
-        pair.release();
+    for (TargetSet& set : sets_)
+        set.release();
     splatStream_.release();
     programsReady_ = false;
 }
@@ -111,7 +112,9 @@ void FireSolver::advectVelocity(const StepFactors& f) {
     glUniform1f(u.dt, f.h);
     glUniform1f(u.keep, f.keep);
     glUniform1f(u.maxV, f.maxV);
-    drawInto(Target::kForward, atlas_.nextVelocity());
+    const Target next = atlas_.nextVelocity();
+    drawInto(sets_[next == Target::kVelocity0 ? kSetForwardVelocity0 : kSetForwardVelocity1],
+             {texture(Target::kForward), texture(next)});
     atlas_.flipVelocity();
 }
 
@@ -136,23 +139,44 @@ void FireSolver::addForces(const StepFactors& f, float time) {
     atlas_.flipVelocity();
 }
 
-// A Jacobi pressure solve from the previous step's pressure, then the
-// pressure gradient subtracted. The first sweep's draw also writes the
-// divergence the later sweeps read.
+// A Jacobi pressure solve from the previous step's pressure, on blocks of
+// 2 x 2 cells, then the pressure gradient subtracted. The atlas's pressure
+// pair and divergence end as a solve of one cell per fragment leaves them:
+// the pair flips once per sweep, so the last sweep lands in the target it
+// would have, the one before it in the other, and the divergence in its own.
 void FireSolver::project(const StepFactors& f) {
-    use(SolverPrograms::kDivergenceJacobi);
+    using Block = SimulationAtlas::BlockTarget;
+    const int sweeps = std::max(f.jacobiIterations, 1);
+    const uint32_t pressureBlocks[2] = {blockTexture(Block::kPressureBlocks0),
+                                        blockTexture(Block::kPressureBlocks1)};
+    glViewport(0, 0, atlas_.blockWidth(), atlas_.blockHeight());
+    use(SolverPrograms::kPressurePack);
     bindTexture(kUnitVelocity, atlas_.currentVelocity());
     bindTexture(kUnitSource, atlas_.currentPressure());
-    drawInto(atlas_.nextPressure(), Target::kDivergence);
-    atlas_.flipPressure();
+    drawInto(sets_[kSetPack], {pressureBlocks[0], blockTexture(Block::kDivergenceBlocks)});
 
-    use(SolverPrograms::kJacobi);
-    bindTexture(kUnitSource, Target::kDivergence);
-    for (int i = 1; i < f.jacobiIterations; ++i) {
-        bindTexture(kUnitVelocity, atlas_.currentPressure());
-        drawInto(atlas_.nextPressure());
-        atlas_.flipPressure();
+    use(SolverPrograms::kJacobiBlocks);
+    bindTexture(kUnitSource, blockTexture(Block::kDivergenceBlocks));
+    int latest = 0;
+    for (int i = 0; i < sweeps; ++i) {
+        bindTexture(kUnitVelocity, pressureBlocks[latest]);
+        latest ^= 1;
+        bindFramebuffer(
+            atlas_.blockTarget(latest ? Block::kPressureBlocks1 : Block::kPressureBlocks0)
+                .framebuffer);
+        draw();
     }
+
+    glViewport(0, 0, atlas_.width(), atlas_.height());
+    const Target newest = sweeps % 2 ? atlas_.nextPressure() : atlas_.currentPressure();
+    const Target before = newest == Target::kPressure0 ? Target::kPressure1 : Target::kPressure0;
+    use(SolverPrograms::kPressureUnpack);
+    bindTexture(kUnitVelocity, pressureBlocks[latest]);
+    bindTexture(kUnitExtra, pressureBlocks[latest ^ 1]);
+    drawInto(sets_[newest == Target::kPressure0 ? kSetUnpackInto0 : kSetUnpackInto1],
+             {texture(newest), texture(before), texture(Target::kDivergence)});
+    if (sweeps % 2)
+        atlas_.flipPressure();
 
     use(SolverPrograms::kGradient);
     bindTexture(kUnitVelocity, atlas_.currentVelocity());
@@ -164,7 +188,8 @@ void FireSolver::project(const StepFactors& f) {
 // ---- Shared state of the passes ----------------------------------------------
 
 void FireSolver::beginStep() {
-    programs_.setAtlasSize(atlas_.width(), atlas_.height());
+    programs_.setSizes(
+        {atlas_.width(), atlas_.height(), atlas_.blockWidth(), atlas_.blockHeight()});
     glDisable(GL_BLEND);
     glViewport(0, 0, atlas_.width(), atlas_.height());
     boundFramebuffer_ = 0;
@@ -189,14 +214,20 @@ void FireSolver::use(SolverPrograms::Pass pass) {
 }
 
 void FireSolver::bindTarget(Target target) {
-    const uint32_t framebuffer = atlas_.target(target).framebuffer;
+    bindFramebuffer(atlas_.target(target).framebuffer);
+}
+
+void FireSolver::bindFramebuffer(uint32_t framebuffer) {
     if (framebuffer != boundFramebuffer_)
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     boundFramebuffer_ = framebuffer;
 }
 
 void FireSolver::bindTexture(SolverUnit unit, Target target) {
-    const uint32_t texture = atlas_.target(target).texture.name;
+    bindTexture(unit, texture(target));
+}
+
+void FireSolver::bindTexture(SolverUnit unit, uint32_t texture) {
     if (boundTextures_[unit] == texture)
         return;
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
@@ -205,22 +236,20 @@ void FireSolver::bindTexture(SolverUnit unit, Target target) {
     boundTextures_[unit] = texture;
 }
 
-void FireSolver::drawInto(Target target) {
-    bindTarget(target);
+void FireSolver::draw() {
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, atlas_.domainCount());
     ++drawsLastStep_;
 }
 
-void FireSolver::drawInto(Target first, Target second) {
-    // Pairs 0 and 1 hold kForward with velocity 0 or 1, pairs 2 and 3
-    // pressure 0 or 1 with kDivergence.
-    const int index = first == Target::kForward ? (second == Target::kVelocity0 ? 0 : 1)
-                                                : (first == Target::kPressure0 ? 2 : 3);
-    TargetPair& pair = pairs_[index];
-    pair.attach(atlas_.target(first).texture.name, atlas_.target(second).texture.name);
-    boundFramebuffer_ = pair.framebuffer;
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, atlas_.domainCount());
-    ++drawsLastStep_;
+void FireSolver::drawInto(Target target) {
+    bindTarget(target);
+    draw();
+}
+
+void FireSolver::drawInto(TargetSet& set, std::initializer_list<uint32_t> textures) {
+    set.attach(textures);
+    boundFramebuffer_ = set.framebuffer;
+    draw();
 }
 
 bool FireSolver::advanceFrame(double effectTime, float frameDelta, float speed,

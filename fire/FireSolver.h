@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "fire/SimulationAtlas.h"
@@ -15,7 +16,7 @@
 #include "fire/SolverSettings.h"
 #include "fire/Splat.h"
 #include "fire/StepFactors.h"
-#include "fire/TargetPair.h"
+#include "fire/TargetSet.h"
 #include "gl/VertexStream.h"
 
 namespace tolix {
@@ -80,12 +81,20 @@ class FireSolver {
     // Each binds only what differs from the previous pass.
     void use(SolverPrograms::Pass pass);
     void bindTarget(Target target);
+    void bindFramebuffer(uint32_t framebuffer);
     void bindTexture(SolverUnit unit, Target target);
-    // One instanced quad per domain into `target`, with the domain-quad
-    // vertex array bound.
+    void bindTexture(SolverUnit unit, uint32_t texture);
+    uint32_t texture(Target target) const { return atlas_.target(target).texture.name; }
+    uint32_t blockTexture(SimulationAtlas::BlockTarget target) const {
+        return atlas_.blockTarget(target).texture.name;
+    }
+    // One instanced quad per domain into the bound framebuffer, with the
+    // domain-quad vertex array bound.
+    void draw();
+    // The same into `target`.
     void drawInto(Target target);
-    // The same into two targets at once, through outputs 0 and 1.
-    void drawInto(Target first, Target second);
+    // The same into `textures` at once, through outputs 0, 1, ... of `set`.
+    void drawInto(TargetSet& set, std::initializer_list<uint32_t> textures);
 
     SimulationAtlas& atlas_;
     SolverPrograms programs_;
@@ -96,9 +105,17 @@ class FireSolver {
     uint32_t usedProgram_ = 0;
     uint32_t boundFramebuffer_ = 0;
     uint32_t boundTextures_[kSolverUnitCount] = {};
-    // The two-output passes' framebuffers, one per pair of targets they
-    // write: kForward with either velocity, either pressure with kDivergence.
-    TargetPair pairs_[4];
+    // The framebuffers of the passes that write several fields, one per set
+    // of textures they write.
+    enum SetIndex : int {
+        kSetForwardVelocity0,  // kForward and kVelocity0
+        kSetForwardVelocity1,  // kForward and kVelocity1
+        kSetPack,              // the first pressure blocks and the divergence blocks
+        kSetUnpackInto0,       // kPressure0, kPressure1 and kDivergence
+        kSetUnpackInto1,       // kPressure1, kPressure0 and kDivergence
+        kSetCount,
+    };
+    TargetSet sets_[kSetCount];
     int drawsLastStep_ = 0;
 
     SolverClock clock_;

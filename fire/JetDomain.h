@@ -12,6 +12,7 @@ struct JetDomain {
     float seed = 0.0f;             // per-region random value in [0, 10)
     int32_t ax = 0, ay = 0;        // first column and row in the atlas, cells
     int32_t gw = 0, gh = 0;        // width and height, cells
+    int32_t bx = 0, by = 0;        // first column and row in the block textures (BlockLayout.h)
 };
 
 }  // namespace tolix

@@ -52,6 +52,13 @@ constexpr TargetFormat kTargetFormats[SimulationAtlas::kTargetCount] = {
     {SimulationAtlas::kBackward, GL_RGBA16F, GL_LINEAR},
 };
 
+void clearTarget(const RenderTarget& t) {
+    if (t.framebuffer == 0 || t.texture.name == 0)
+        return;
+    t.bind();
+    tolix::clear(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 }  // namespace
 
 void SimulationAtlas::init() {
@@ -61,6 +68,9 @@ void SimulationAtlas::init() {
 void SimulationAtlas::release() {
     for (RenderTarget& t : targets_)
         t.release();
+    for (RenderTarget& t : blockTargets_)
+        t.release();
+    blocks_ = {};
     domainQuads_.release();
     domains_.clear();
     domainCount_ = 0;
@@ -156,12 +166,14 @@ void SimulationAtlas::layout(std::vector<JetDomain>& domains, int cellBudget, fl
         domains_.clear();
         return;
     }
+    const BlockExtent blocks = placeBlocks(domains);
     if (unchanged(domains, packing))
         return;
 
     domains_.assign(domains.begin(), domains.end());
     domainCount_ = static_cast<int>(domains_.size());
     cellSize_ = packing.cellSize;
+    blocks_ = blocks;
     width_ = std::max(packing.width, kMinDomainCells);
     height_ = std::max(packing.height, kMinDomainCells);
 
@@ -170,6 +182,9 @@ void SimulationAtlas::layout(std::vector<JetDomain>& domains, int cellBudget, fl
         complete &= targets_[f.target].ensure(width_, height_, f.internalFormat, f.filter,
                                               GL_CLAMP_TO_EDGE);
     }
+    for (RenderTarget& t : blockTargets_)
+        complete &=
+            t.ensure(blocks_.width, blocks_.height, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE);
     if (!complete) {
         domainCount_ = 0;
         return;
@@ -185,8 +200,8 @@ void SimulationAtlas::layout(std::vector<JetDomain>& domains, int cellBudget, fl
                                  static_cast<float>(d.gh),
                                  lengthInCells,
                                  d.seed,
-                                 0.0f,
-                                 0.0f};
+                                 static_cast<float>(d.bx),
+                                 static_cast<float>(d.by)};
         out = std::copy(record, record + 8, out);
     }
     domainQuads_.upload(quadFloats_.data(), quadFloats_.size());
@@ -194,12 +209,10 @@ void SimulationAtlas::layout(std::vector<JetDomain>& domains, int cellBudget, fl
 }
 
 void SimulationAtlas::reset() {
-    for (const RenderTarget& t : targets_) {
-        if (t.framebuffer == 0 || t.texture.name == 0)
-            continue;
-        t.bind();
-        tolix::clear(0.0f, 0.0f, 0.0f, 0.0f);
-    }
+    for (const RenderTarget& t : targets_)
+        clearTarget(t);
+    for (const RenderTarget& t : blockTargets_)
+        clearTarget(t);
     velocity_ = scalars_ = pressure_ = 0;
 }
 

@@ -1,13 +1,15 @@
 // The shared float textures in which every jet domain's gas lives: ten
-// render targets sized to the packed atlas, the packing itself (layout), the
-// three ping-pong indices and the domain-quad stream through which every
-// solver pass draws one instanced quad per domain.
+// render targets sized to the packed atlas, three block targets in which the
+// pressure solve works on 2 x 2 cells per texel (BlockLayout.h), the packing
+// itself (layout), the three ping-pong indices and the domain-quad stream
+// through which every solver pass draws one instanced quad per domain.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "fire/BlockLayout.h"
 #include "fire/JetDomain.h"
 #include "gl/RenderTarget.h"
 #include "gl/VertexStream.h"
@@ -29,6 +31,14 @@ class SimulationAtlas {
         kBackward,
         kTargetCount,
     };
+    // RGBA32F, a domain's cell blocks at (bx, by): the pressure ping-pong pair
+    // and the divergence.
+    enum BlockTarget : int {
+        kPressureBlocks0,
+        kPressureBlocks1,
+        kDivergenceBlocks,
+        kBlockTargetCount,
+    };
 
     // Creates the domain-quad stream. No texture: layout allocates them.
     void init();
@@ -38,7 +48,7 @@ class SimulationAtlas {
     // Every target to (0, 0, 0, 0) and the ping-pong indices to 0.
     void reset();
 
-    // Packs `domains` (writing their ax, ay, gw, gh) for about `cellBudget`
+    // Packs `domains` (writing their ax, ay, gw, gh, bx, by) for about `cellBudget`
     // cells of at least `minCellSize` output pixels, and reallocates and
     // clears the targets only when the packed layout really changed.
     void layout(std::vector<JetDomain>& domains, int cellBudget, float minCellSize);
@@ -47,12 +57,16 @@ class SimulationAtlas {
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The block targets' size, in blocks.
+    int blockWidth() const { return blocks_.width; }
+    int blockHeight() const { return blocks_.height; }
     float cellSize() const { return cellSize_; }
     int domainCount() const { return domainCount_; }
     const std::vector<JetDomain>& domains() const { return domains_; }
 
     RenderTarget& target(Target t) { return targets_[t]; }
     const RenderTarget& target(Target t) const { return targets_[t]; }
+    const RenderTarget& blockTarget(BlockTarget t) const { return blockTargets_[t]; }
 
     // Ping-pong pairs: the current one holds the latest field, the other is
     // written next and then becomes current.
@@ -69,8 +83,8 @@ class SimulationAtlas {
     uint32_t velocityTexture() const { return target(currentVelocity()).texture.name; }
     uint32_t scalarTexture() const { return target(currentScalars()).texture.name; }
 
-    // aRect (ax, ay, gw, gh) and aParm (reference length in cells, seed, 0, 0)
-    // of every domain, one instance each.
+    // aRect (ax, ay, gw, gh) and aParm (reference length in cells, seed, bx,
+    // by) of every domain, one instance each.
     const VertexStream& domainQuadStream() const { return domainQuads_; }
 
   private:
@@ -91,6 +105,8 @@ class SimulationAtlas {
     int width_ = 0, height_ = 0;
     float cellSize_ = 1.0f;
     std::array<RenderTarget, kTargetCount> targets_;
+    std::array<RenderTarget, kBlockTargetCount> blockTargets_;
+    BlockExtent blocks_;
     int velocity_ = 0, scalars_ = 0, pressure_ = 0;
     VertexStream domainQuads_;       // aRect, aParm per domain
     std::vector<float> quadFloats_;  // staging, 8 floats per domain

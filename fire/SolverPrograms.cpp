@@ -15,22 +15,42 @@ namespace {
 // ---- Shared stages -------------------------------------------------------
 
 // One quad per domain instance: aRect = (ax, ay, gw, gh) in cells, aParm =
-// (reference length in cells, seed, 0, 0).
-const char* const kDomainQuadVertexShader = R"GLSL(
+// (reference length in cells, seed, bx, by), and the corner (0 or 1, 0 or 1)
+// that vertex gl_VertexID % 6 of the quad's two triangles is.
+const char* const kDomainQuadInputs = R"GLSL(
 layout(location = 0) in vec4 aRect;
 layout(location = 1) in vec4 aParm;
-uniform vec2 uAtlas;
 flat out vec4 vRect;
 flat out vec4 vParm;
 
-void main() {
+vec2 quadCorner() {
     int k = gl_VertexID % 6;
-    vec2 q = vec2((k == 1 || k == 2 || k == 4) ? 1.0 : 0.0,
-                  (k == 2 || k == 4 || k == 5) ? 1.0 : 0.0);
-    vec2 p = aRect.xy + q * aRect.zw;
+    return vec2((k == 1 || k == 2 || k == 4) ? 1.0 : 0.0,
+                (k == 2 || k == 4 || k == 5) ? 1.0 : 0.0);
+}
+)GLSL";
+
+// The quad over the domain's cells in the atlas.
+const char* const kDomainQuadVertexShader = R"GLSL(
+uniform vec2 uAtlas;
+
+void main() {
+    vec2 p = aRect.xy + quadCorner() * aRect.zw;
     vRect = aRect;
     vParm = aParm;
     gl_Position = vec4(p / uAtlas * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+// The quad over the domain's blocks in the block targets.
+const char* const kBlockQuadVertexShader = R"GLSL(
+uniform vec2 uBlocks;
+
+void main() {
+    vec2 p = aParm.zw + quadCorner() * ceil(aRect.zw * 0.5);
+    vRect = aRect;
+    vParm = aParm;
+    gl_Position = vec4(p / uBlocks * 2.0 - 1.0, 0.0, 1.0);
 }
 )GLSL";
 
@@ -89,6 +109,11 @@ layout(location = 0) out vec4 o;
 const char* const kTwoOutputs = R"GLSL(
 layout(location = 0) out vec4 o;
 layout(location = 1) out vec4 o1;
+)GLSL";
+const char* const kThreeOutputs = R"GLSL(
+layout(location = 0) out vec4 o;
+layout(location = 1) out vec4 o1;
+layout(location = 2) out vec4 o2;
 )GLSL";
 
 // ---- "fire-advect" ---------------------------------------------------------
@@ -255,11 +280,17 @@ void main() {
 }
 )GLSL";
 
+const char* const kDivergenceFunction = R"GLSL(
+float divergence(ivec2 c) {
+    vec2 L, R, B, T;
+    neighbours(c, L, R, B, T);
+    return 0.5 * (R.x - L.x + T.y - B.y);
+}
+)GLSL";
+
 const char* const kDivergenceBody = R"GLSL(
 void main() {
-    vec2 L, R, B, T;
-    neighbours(ivec2(gl_FragCoord.xy), L, R, B, T);
-    o = vec4(0.5 * (R.x - L.x + T.y - B.y), 0.0, 0.0, 1.0);
+    o = vec4(divergence(ivec2(gl_FragCoord.xy)), 0.0, 0.0, 1.0);
 }
 )GLSL";
 
@@ -357,22 +388,6 @@ void main() {
 }
 )GLSL";
 
-// ---- "fire-divergence-jacobi" --------------------------------------------------
-
-// "fire-divergence" into output 1 and the first sweep from it into output 0
-// in one draw. The divergence target is a 32-bit float, so the sweep's
-// divergence is the value stored.
-const char* const kDivergenceJacobiBody = R"GLSL(
-void main() {
-    ivec2 c = ivec2(gl_FragCoord.xy);
-    vec2 vl, vr, vb, vt;
-    neighbours(c, vl, vr, vb, vt);
-    float d = 0.5 * (vr.x - vl.x + vt.y - vb.y);
-    o1 = vec4(d, 0.0, 0.0, 1.0);
-    o = vec4(sweep(c, d), 0.0, 0.0, 1.0);
-}
-)GLSL";
-
 const char* const kGradientBody = R"GLSL(
 uniform sampler2D uVel;
 
@@ -382,6 +397,90 @@ void main() {
     pressureNeighbours(c, L, R, B, T);
     vec2 v = texelFetch(uVel, c, 0).xy - 0.5 * vec2(R - L, T - B);
     o = vec4(v, 0.0, 1.0);
+}
+)GLSL";
+
+// ---- The pressure solve on blocks --------------------------------------------
+
+// The step sweeps blocks of 2 x 2 cells, one RGBA32F texel each (see
+// BlockLayout.h): "fire-pressure-pack" gathers the divergence and the
+// previous pressure into blocks, "fire-jacobi-blocks" sweeps the four cells
+// of a block at once with the arithmetic of "fire-jacobi", so every cell gets
+// the bits the one-cell sweep gives it, and "fire-pressure-unpack" writes the
+// last two sweeps and the divergence back to the atlas's cells. The cells
+// of a half-empty block beyond the domain edge are never read.
+const char* const kBlockFunctions = R"GLSL(
+// The domain's first and last block.
+ivec2 firstBlock() { return ivec2(vParm.zw); }
+ivec2 lastBlock() { return ivec2(vParm.zw) + (ivec2(vRect.zw) + 1) / 2 - 1; }
+)GLSL";
+
+// Cells beyond the domain edge hold 0.
+const char* const kPressurePackBody = R"GLSL(
+uniform sampler2D uP;
+
+void main() {
+    ivec2 first = ivec2(vRect.xy) + 2 * (ivec2(gl_FragCoord.xy) - firstBlock());
+    vec4 p = vec4(0.0);
+    vec4 d = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        ivec2 c = first + ivec2(k & 1, k >> 1);
+        if (ins(c)) {
+            p[k] = texelFetch(uP, c, 0).x;
+            d[k] = divergence(c);
+        }
+    }
+    o = p;
+    o1 = d;
+}
+)GLSL";
+
+// The neighbours of the block's four cells come from the block and the four
+// blocks beside it, held at the domain's blocks; a neighbour beyond the
+// domain edge is 0, as in "fire-jacobi".
+const char* const kJacobiBlocksBody = R"GLSL(
+uniform sampler2D uP;
+uniform sampler2D uDiv;
+
+void main() {
+    ivec2 b = ivec2(gl_FragCoord.xy);
+    ivec2 lo = firstBlock();
+    ivec2 hi = lastBlock();
+    vec4 p = texelFetch(uP, b, 0);
+    vec4 l = texelFetch(uP, ivec2(max(b.x - 1, lo.x), b.y), 0);
+    vec4 r = texelFetch(uP, ivec2(min(b.x + 1, hi.x), b.y), 0);
+    vec4 d = texelFetch(uP, ivec2(b.x, max(b.y - 1, lo.y)), 0);
+    vec4 u = texelFetch(uP, ivec2(b.x, min(b.y + 1, hi.y)), 0);
+    // The block's first cell within the domain, and the domain's size.
+    ivec2 c = 2 * (b - lo);
+    ivec2 n = ivec2(vRect.zw);
+    bool hasLeft = c.x > 0, hasBelow = c.y > 0;
+    bool secondColumn = c.x + 1 < n.x, hasRight = c.x + 2 < n.x;
+    bool secondRow = c.y + 1 < n.y, hasAbove = c.y + 2 < n.y;
+    vec4 L = vec4(hasLeft ? l.y : 0.0, p.x, hasLeft ? l.w : 0.0, p.z);
+    vec4 R = vec4(secondColumn ? p.y : 0.0, hasRight ? r.x : 0.0, secondColumn ? p.w : 0.0,
+                  hasRight ? r.z : 0.0);
+    vec4 B = vec4(hasBelow ? d.z : 0.0, hasBelow ? d.w : 0.0, p.x, p.y);
+    vec4 T = vec4(secondRow ? p.z : 0.0, secondRow ? p.w : 0.0, hasAbove ? u.x : 0.0,
+                  hasAbove ? u.y : 0.0);
+    vec4 s = (L + R + B + T - texelFetch(uDiv, b, 0)) * 0.25;
+    o = mix(s, vec4(0.0), not(lessThanEqual(abs(s), vec4(kMaxFinite))));
+}
+)GLSL";
+
+// Drawn over the domain's cells: each takes its component of its block.
+const char* const kPressureUnpackBody = R"GLSL(
+uniform sampler2D uP;
+uniform sampler2D uPrev;
+uniform sampler2D uDiv;
+
+void main() {
+    ivec2 r = ivec2(gl_FragCoord.xy) - ivec2(vRect.xy);
+    ivec2 b = firstBlock() + r / 2;
+    int k = (r.x & 1) + 2 * (r.y & 1);
+    o = vec4(texelFetch(uP, b, 0)[k], 0.0, 0.0, 1.0);
+    o1 = vec4(texelFetch(uPrev, b, 0)[k], 0.0, 0.0, 1.0);
+    o2 = vec4(texelFetch(uDiv, b, 0)[k], 0.0, 0.0, 1.0);
 }
 )GLSL";
 
@@ -538,15 +637,21 @@ constexpr SamplerUnit kSamplerUnits[] = {
     {SolverPrograms::kGradient, "uVel", kUnitVelocity},
     {SolverPrograms::kGradient, "uP", kUnitSource},
     {SolverPrograms::kAdvectVelocity, "uVel", kUnitVelocity},
-    {SolverPrograms::kDivergenceJacobi, "uVel", kUnitVelocity},
-    {SolverPrograms::kDivergenceJacobi, "uP", kUnitSource},
+    {SolverPrograms::kPressurePack, "uVel", kUnitVelocity},
+    {SolverPrograms::kPressurePack, "uP", kUnitSource},
+    {SolverPrograms::kJacobiBlocks, "uP", kUnitVelocity},
+    {SolverPrograms::kJacobiBlocks, "uDiv", kUnitSource},
+    {SolverPrograms::kPressureUnpack, "uP", kUnitVelocity},
+    {SolverPrograms::kPressureUnpack, "uDiv", kUnitSource},
+    {SolverPrograms::kPressureUnpack, "uPrev", kUnitExtra},
 };
 
 const char* const kLabels[SolverPrograms::kPassCount] = {
-    "fire-advect",    "fire-velocity-fix",    "fire-maccormack-scalars",
-    "fire-curl",      "fire-force",           "fire-divergence",
-    "fire-jacobi",    "fire-gradient",        "fire-splat-scalars",
-    "fire-splat-vel", "fire-advect-velocity", "fire-divergence-jacobi",
+    "fire-advect",        "fire-velocity-fix",    "fire-maccormack-scalars",
+    "fire-curl",          "fire-force",           "fire-divergence",
+    "fire-jacobi",        "fire-gradient",        "fire-splat-scalars",
+    "fire-splat-vel",     "fire-advect-velocity", "fire-pressure-pack",
+    "fire-jacobi-blocks", "fire-pressure-unpack",
 };
 
 }  // namespace
@@ -556,13 +661,18 @@ const char* SolverPrograms::label(Pass pass) {
 }
 
 bool SolverPrograms::build() {
-    const ShaderProgram::Pieces quad = {kGLSLVersion, kDomainQuadVertexShader};
+    const ShaderProgram::Pieces quad = {kGLSLVersion, kDomainQuadInputs, kDomainQuadVertexShader};
+    const ShaderProgram::Pieces blocks = {kGLSLVersion, kDomainQuadInputs, kBlockQuadVertexShader};
     const ShaderProgram::Pieces splat = {kGLSLVersion, kSplatVertexShader};
     const char* const v = kGLSLVersion;
     const char* const p = kGLSLPrelude;
     const char* const h = kSolverHeader;
     const char* const one = kOneOutput;
     const char* const two = kTwoOutputs;
+    const char* const three = kThreeOutputs;
+    const char* const neighbours = kVelocityNeighbours;
+    const char* const divergence = kDivergenceFunction;
+    const char* const block = kBlockFunctions;
     const char* const fix = kVelocityFixFunction;
     const char* const pressure = kPressureRead;
     const char* const sweep = kJacobiFunction;
@@ -576,7 +686,7 @@ bool SolverPrograms::build() {
                                {v, p, h, one, kVelocityNeighbours, kCurlBody}),
         programs_[kForce].build(kLabels[kForce], quad, {v, p, h, one, kForceBody}),
         programs_[kDivergence].build(kLabels[kDivergence], quad,
-                                     {v, p, h, one, kVelocityNeighbours, kDivergenceBody}),
+                                     {v, p, h, one, neighbours, divergence, kDivergenceBody}),
         programs_[kJacobi].build(kLabels[kJacobi], quad,
                                  {v, p, h, one, pressure, sweep, kJacobiBody}),
         programs_[kGradient].build(kLabels[kGradient], quad,
@@ -587,9 +697,13 @@ bool SolverPrograms::build() {
                                         {v, p, kSplatHeader, kSplatVelocityBody}),
         programs_[kAdvectVelocity].build(kLabels[kAdvectVelocity], quad,
                                          {v, p, h, two, fix, kAdvectVelocityBody}),
-        programs_[kDivergenceJacobi].build(
-            kLabels[kDivergenceJacobi], quad,
-            {v, p, h, two, kVelocityNeighbours, pressure, sweep, kDivergenceJacobiBody}),
+        programs_[kPressurePack].build(
+            kLabels[kPressurePack], blocks,
+            {v, p, h, two, neighbours, divergence, block, kPressurePackBody}),
+        programs_[kJacobiBlocks].build(kLabels[kJacobiBlocks], blocks,
+                                       {v, p, h, one, block, kJacobiBlocksBody}),
+        programs_[kPressureUnpack].build(kLabels[kPressureUnpack], quad,
+                                         {v, p, h, three, block, kPressureUnpackBody}),
     };
     bool all = true;
     for (bool ok : linked)
@@ -602,7 +716,7 @@ bool SolverPrograms::build() {
         glUniform1i(programs_[s.pass].uniformLocation(s.name), s.unit);
     }
     glUseProgram(0);
-    atlasWidth_ = atlasHeight_ = 0;
+    sizes_ = {};
 
     SolverUniforms& u = uniforms_;
     auto at = [this](Pass pass, const char* name) { return programs_[pass].uniformLocation(name); };
@@ -636,20 +750,21 @@ void SolverPrograms::release() {
     for (ShaderProgram& program : programs_)
         program.release();
     uniforms_ = {};
-    atlasWidth_ = atlasHeight_ = 0;
+    sizes_ = {};
 }
 
-void SolverPrograms::setAtlasSize(int width, int height) {
-    if (width == atlasWidth_ && height == atlasHeight_)
+void SolverPrograms::setSizes(const std::array<int, 4>& sizes) {
+    if (sizes == sizes_)
         return;
     for (ShaderProgram& program : programs_) {
         glUseProgram(program.program());
-        glUniform2f(program.uniformLocation("uAtlas"), static_cast<float>(width),
-                    static_cast<float>(height));
+        glUniform2f(program.uniformLocation("uAtlas"), static_cast<float>(sizes[0]),
+                    static_cast<float>(sizes[1]));
+        glUniform2f(program.uniformLocation("uBlocks"), static_cast<float>(sizes[2]),
+                    static_cast<float>(sizes[3]));
     }
     glUseProgram(0);
-    atlasWidth_ = width;
-    atlasHeight_ = height;
+    sizes_ = sizes;
 }
 
 }  // namespace tolix

@@ -1,12 +1,14 @@
-// The GLSL programs of the gas solver. Ten quad passes each draw one
-// instanced quad per domain over the atlas and compute one field per cell
-// (two of them write a second field through a second output); two splat
-// passes draw a soft nozzle rectangle per splat and pull the fields under it
-// towards the nozzle's values with dual-source blending. The step draws
-// "fire-advect-velocity" and "fire-divergence-jacobi" where the separate
-// "fire-advect" + "fire-velocity-fix" and "fire-divergence" + "fire-jacobi"
-// would cost a draw more each; those compute the same bits one field at a
-// time. The texts live in SolverPrograms.cpp, one section per program label.
+// The GLSL programs of the gas solver. The quad passes each draw one
+// instanced quad per domain, over its cells in the atlas or over its 2 x 2
+// cell blocks in the block targets, and compute one field per cell or block
+// (some write more fields through more outputs); two splat passes draw a soft
+// nozzle rectangle per splat and pull the fields under it towards the
+// nozzle's values with dual-source blending. The step draws
+// "fire-advect-velocity" where "fire-advect" + "fire-velocity-fix" would cost
+// a draw more, and solves the pressure on blocks, where "fire-divergence" and
+// "fire-jacobi" sweep one cell a fragment; those compute the same bits one
+// field at a time. The texts live in SolverPrograms.cpp, one section per
+// program label.
 #pragma once
 
 #include <array>
@@ -18,16 +20,16 @@ namespace tolix {
 // The texture unit of every sampler of the solver programs, fixed when they
 // link: a pass binds its textures to these units and never names a sampler.
 enum SolverUnit : int {
-    kUnitVelocity = 0,  // uVel, and uP of "fire-jacobi"
-    kUnitSource = 1,    // uSrc, uCurl, uDiv, and uP of "fire-gradient"
-    kUnitExtra = 2,     // uFwd, uScal
+    kUnitVelocity = 0,  // uVel, and uP of the sweeps and the unpack
+    kUnitSource = 1,    // uSrc, uCurl, uDiv, and uP of "fire-gradient" and the pack
+    kUnitExtra = 2,     // uFwd, uScal, uPrev
     kUnitBack = 3,      // uBack
     kSolverUnitCount = 4,
 };
 
 // The uniform locations of every solver program, fetched once after linking
-// (-1 where a program lacks one, which GL ignores). uAtlas is set by
-// SolverPrograms::setAtlasSize.
+// (-1 where a program lacks one, which GL ignores). uAtlas and uBlocks are
+// set by SolverPrograms::setSizes.
 struct SolverUniforms {
     struct Advect {
         int dt = -1;
@@ -61,7 +63,9 @@ class SolverPrograms {
         kSplatScalars,       // "fire-splat-scalars"
         kSplatVelocity,      // "fire-splat-vel"
         kAdvectVelocity,     // "fire-advect-velocity": advect and velocity fix in one draw
-        kDivergenceJacobi,   // "fire-divergence-jacobi": divergence and the first sweep
+        kPressurePack,       // "fire-pressure-pack": divergence and pressure into blocks
+        kJacobiBlocks,       // "fire-jacobi-blocks": one sweep of four cells a fragment
+        kPressureUnpack,     // "fire-pressure-unpack": blocks back to cells
         kPassCount,
     };
 
@@ -71,9 +75,10 @@ class SolverPrograms {
     bool build();
     void release();
 
-    // Sets uAtlas, the atlas size in cells, in every program whose value
-    // differs. Leaves no program in use.
-    void setAtlasSize(int width, int height);
+    // Sets uAtlas and uBlocks, the atlas size in cells and the block
+    // targets' size in blocks (width, height, block width, block height), in
+    // every program when they changed. Leaves no program in use.
+    void setSizes(const std::array<int, 4>& sizes);
 
     const SolverUniforms& uniforms() const { return uniforms_; }
 
@@ -84,7 +89,7 @@ class SolverPrograms {
   private:
     std::array<ShaderProgram, kPassCount> programs_;
     SolverUniforms uniforms_;
-    int atlasWidth_ = 0, atlasHeight_ = 0;  // what uAtlas holds in every program
+    std::array<int, 4> sizes_ = {};  // what uAtlas and uBlocks hold in every program
 };
 
 }  // namespace tolix

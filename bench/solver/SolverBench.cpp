@@ -1,12 +1,14 @@
 // Cost of one gas-solver step at the "Auto" cell budget (170,000 cells in
 // five domains, 20 Jacobi sweeps) on the headless context, as a ratio to a
-// floor measured in the same run: as many full-atlas draws as the step has
-// quad passes (9 + 20) of a plain pass that fetches one texel and writes it,
-// over the same targets, the two run in turns (the shared "ratio" and "goal"
-// counters). Each pass is also timed on its own against one floor draw. The
-// goal is a whole step within 1.5x the floor; scripts/bench.sh reports it. The step's own draws
-// (fewer than the floor's: two draws write two fields each) are reported as the "draws" counter. A
-// steady step must make no heap allocation: operator new is counted over 100 steps after warm-up,
+// floor measured in the same run: as many full-atlas draws as a step of one
+// field per draw and one cell per fragment has quad passes (9 + 20), of a
+// plain pass that fetches one texel and writes it, over the same targets, the
+// two run in turns (the shared "ratio" and "goal" counters). Each pass is
+// also timed on its own against one floor draw. The goal is a whole step
+// within 1.5x the floor; scripts/bench.sh reports it. The step's own draws
+// (one writes two fields; the pressure solve on blocks adds a pack and an
+// unpack draw) are reported as the "draws" counter. A steady step must make
+// no heap allocation: operator new is counted over 100 steps after warm-up,
 // and the program fails when any happened.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include "fire/SolverSettingsBuilder.h"
 #include "fire/SplatBuilder.h"
 #include "fire/StepFactors.h"
+#include "fire/TargetSet.h"
 #include "gl/GLState.h"
 #include "host/platform/GLContext.h"
 #include "tests/support/AllocationCounter.h"
@@ -44,6 +47,7 @@ struct Scene {
     tolix::FireSolver solver{atlas};
     tolix::SolverPrograms programs;  // the same programs, run one pass at a time
     tolix::ShaderProgram copy;       // the floor: fetch one texel, write it
+    tolix::TargetSet outputs;        // a pass run on its own draws through this
     GLuint emptyVertexArray = 0;
     tolix::SolverSettings settings;
     std::vector<tolix::Splat> splats;
@@ -174,23 +178,40 @@ void BM_SolverStep(benchmark::State& state) {
 }
 
 // One pass on its own over the atlas as the steps left it, against one
-// floor draw.
+// floor draw: into its outputs, over the domains' cells or their blocks.
 struct PassRun {
     tolix::SolverPrograms::Pass pass;
-    Target out;
-    std::vector<std::pair<const char*, Target>> inputs;
+    std::vector<uint32_t> outputs;  // texture names
+    bool overBlocks;
+    std::vector<std::pair<const char*, uint32_t>> inputs;
 };
 
 void runPass(const PassRun& run, const tolix::StepFactors& f) {
     const SimulationAtlas& atlas = scene->solver.atlas();
     tolix::ShaderProgram& program = scene->programs[run.pass];
-    atlas.target(run.out).bind();
+    switch (run.outputs.size()) {
+        case 1:
+            scene->outputs.attach({run.outputs[0]});
+            break;
+        case 2:
+            scene->outputs.attach({run.outputs[0], run.outputs[1]});
+            break;
+        default:
+            scene->outputs.attach({run.outputs[0], run.outputs[1], run.outputs[2]});
+            break;
+    }
+    if (run.overBlocks)
+        glViewport(0, 0, atlas.blockWidth(), atlas.blockHeight());
+    else
+        glViewport(0, 0, atlas.width(), atlas.height());
     glUseProgram(program.program());
     program.setUniform("uAtlas", static_cast<float>(atlas.width()),
                        static_cast<float>(atlas.height()));
+    program.setUniform("uBlocks", static_cast<float>(atlas.blockWidth()),
+                       static_cast<float>(atlas.blockHeight()));
     int unit = 0;
-    for (const auto& [sampler, target] : run.inputs)
-        tolix::bindSampler(program, sampler, unit++, atlas.target(target).texture.name);
+    for (const auto& [sampler, texture] : run.inputs)
+        tolix::bindSampler(program, sampler, unit++, texture);
     program.setUniform("uDt", f.h);
     program.setUniform("uTime", scene->time);
     program.setUniform("uBurn", f.burn);
@@ -232,25 +253,41 @@ void BM_Pass(benchmark::State& state, PassRun run) {
 
 void registerPasses() {
     using P = tolix::SolverPrograms;
-    const Target v = scene->solver.atlas().currentVelocity();
-    const Target s = scene->solver.atlas().currentScalars();
-    const Target p = scene->solver.atlas().currentPressure();
+    using Block = SimulationAtlas::BlockTarget;
+    const SimulationAtlas& atlas = scene->solver.atlas();
+    auto cells = [&atlas](Target t) { return atlas.target(t).texture.name; };
+    auto blocks = [&atlas](Block b) { return atlas.blockTarget(b).texture.name; };
+    const uint32_t v = cells(atlas.currentVelocity());
+    const uint32_t s = cells(atlas.currentScalars());
+    const uint32_t p = cells(atlas.currentPressure());
+    const uint32_t nextV = cells(atlas.nextVelocity());
+    const uint32_t p0 = blocks(Block::kPressureBlocks0), p1 = blocks(Block::kPressureBlocks1);
+    const uint32_t d = blocks(Block::kDivergenceBlocks);
     const std::vector<PassRun> runs = {
-        {P::kAdvect, Target::kForward, {{"uVel", v}, {"uSrc", s}}},
+        {P::kAdvect, {cells(Target::kForward)}, false, {{"uVel", v}, {"uSrc", s}}},
         {P::kMacCormackScalars,
-         scene->solver.atlas().nextScalars(),
-         {{"uVel", v}, {"uSrc", s}, {"uFwd", Target::kForward}, {"uBack", Target::kBackward}}},
-        {P::kVelocityFix, scene->solver.atlas().nextVelocity(), {{"uSrc", Target::kForward}}},
-        {P::kCurl, Target::kCurl, {{"uVel", v}}},
-        {P::kForce,
-         scene->solver.atlas().nextVelocity(),
-         {{"uVel", v}, {"uCurl", Target::kCurl}, {"uScal", s}}},
-        {P::kDivergence, Target::kDivergence, {{"uVel", v}}},
+         {cells(atlas.nextScalars())},
+         false,
+         {{"uVel", v},
+          {"uSrc", s},
+          {"uFwd", cells(Target::kForward)},
+          {"uBack", cells(Target::kBackward)}}},
+        {P::kVelocityFix, {nextV}, false, {{"uSrc", cells(Target::kForward)}}},
+        {P::kAdvectVelocity, {cells(Target::kForward), nextV}, false, {{"uVel", v}}},
+        {P::kCurl, {cells(Target::kCurl)}, false, {{"uVel", v}}},
+        {P::kForce, {nextV}, false, {{"uVel", v}, {"uCurl", cells(Target::kCurl)}, {"uScal", s}}},
+        {P::kDivergence, {cells(Target::kDivergence)}, false, {{"uVel", v}}},
         {P::kJacobi,
-         scene->solver.atlas().nextPressure(),
-         {{"uP", p}, {"uDiv", Target::kDivergence}}},
-
-        {P::kGradient, scene->solver.atlas().nextVelocity(), {{"uVel", v}, {"uP", p}}},
+         {cells(atlas.nextPressure())},
+         false,
+         {{"uP", p}, {"uDiv", cells(Target::kDivergence)}}},
+        {P::kPressurePack, {p0, d}, true, {{"uVel", v}, {"uP", p}}},
+        {P::kJacobiBlocks, {p1}, true, {{"uP", p0}, {"uDiv", d}}},
+        {P::kPressureUnpack,
+         {cells(atlas.nextPressure()), p, cells(Target::kDivergence)},
+         false,
+         {{"uP", p1}, {"uPrev", p0}, {"uDiv", d}}},
+        {P::kGradient, {nextV}, false, {{"uVel", v}, {"uP", p}}},
     };
     for (const PassRun& run : runs) {
         const std::string name = std::string("BM_Pass/") + P::label(run.pass);
@@ -291,6 +328,7 @@ int main(int argc, char** argv) {
                 warmUp);
     scene->programs.release();
     scene->copy.release();
+    scene->outputs.release();
     scene->solver.release();
     scene->atlas.release();
     glDeleteVertexArrays(1, &scene->emptyVertexArray);

@@ -145,6 +145,18 @@ TEST_F(SimulationAtlasGLTest, FullFrameRegionAtAutoQuality) {
         EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE) << "target " << f.target;
         EXPECT_EQ(width, 548) << "target " << f.target;
     }
+    // The blocks of 2 x 2 cells: half the cells, the odd row rounded up.
+    EXPECT_EQ(atlas.blockWidth(), 274);
+    EXPECT_EQ(atlas.blockHeight(), 156);
+    for (int b = 0; b < SimulationAtlas::kBlockTargetCount; ++b) {
+        const tolix::RenderTarget& t =
+            atlas.blockTarget(static_cast<SimulationAtlas::BlockTarget>(b));
+        ASSERT_NE(t.framebuffer, 0u) << "block target " << b;
+        EXPECT_EQ(t.texture.internalFormat, static_cast<uint32_t>(GL_RGBA32F))
+            << "block target " << b;
+        EXPECT_EQ(t.width(), 274) << "block target " << b;
+        EXPECT_EQ(t.height(), 156) << "block target " << b;
+    }
 }
 
 TEST_F(SimulationAtlasGLTest, OnlyAChangedLayoutClearsTheGas) {

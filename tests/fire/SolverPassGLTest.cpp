@@ -18,7 +18,7 @@
 #include "fire/SolverPrograms.h"
 #include "fire/SolverSettingsBuilder.h"
 #include "fire/StepFactors.h"
-#include "fire/TargetPair.h"
+#include "fire/TargetSet.h"
 #include "gl/GLState.h"
 #include "gl/VertexStream.h"
 #include "tests/fire/AtlasField.h"
@@ -477,7 +477,15 @@ TEST_F(SolverPassGLTest, SplatPullsOnlyItsOwnDomain) {
     }
 }
 
-// The two-output programs the step draws against the pairs of one-output
+// Bits of a whole target, as its floats read back.
+std::vector<uint32_t> bitsOf(const tolix::RenderTarget& target) {
+    const AtlasField f = testsupport::readField(target);
+    std::vector<uint32_t> out(f.rgba.size());
+    std::memcpy(out.data(), f.rgba.data(), out.size() * 4);
+    return out;
+}
+
+// The programs the step draws in place of one-output passes against the
 // passes they stand for, bit for bit, on fields with the values that round
 // awkwardly: half-float ties and near-ties, subnormals, the largest halves,
 // speeds over the limit, and NaN and infinity.
@@ -492,7 +500,7 @@ class FusedPassGLTest : public SolverPassGLTest {
                 std::initializer_list<Input> inputs,
                 const std::function<void(ShaderProgram&)>& uniforms) {
         ASSERT_TRUE(
-            pair.attach(atlas.target(first).texture.name, atlas.target(second).texture.name));
+            pair.attach({atlas.target(first).texture.name, atlas.target(second).texture.name}));
         glViewport(0, 0, atlas.width(), atlas.height());
         ShaderProgram& program = programs[pass];
         glUseProgram(program.program());
@@ -509,15 +517,9 @@ class FusedPassGLTest : public SolverPassGLTest {
         glUseProgram(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    // Bits of a whole target, as its floats read back.
-    std::vector<uint32_t> bits(Target t) {
-        const AtlasField f = read(t);
-        std::vector<uint32_t> out(f.rgba.size());
-        std::memcpy(out.data(), f.rgba.data(), out.size() * 4);
-        return out;
-    }
+    std::vector<uint32_t> bits(Target t) { return bitsOf(atlas.target(t)); }
 
-    tolix::TargetPair pair;
+    tolix::TargetSet pair;
 };
 
 // A velocity with a different awkward value in every cell.
@@ -576,29 +578,135 @@ TEST_F(FusedPassGLTest, AdvectVelocityIsAdvectThenFix) {
     }
 }
 
-TEST_F(FusedPassGLTest, DivergenceJacobiIsDivergenceThenOneSweep) {
-    fill(Target::kVelocity0, [](int x, int y, float* v) {
-        v[0] = awkward(x, y, 2) * 0.001f;
-        v[1] = awkward(x, y, 3) * 0.001f;
-        v[2] = 0.0f;
-        v[3] = 1.0f;
-    });
-    fill(Target::kPressure0, [](int x, int y, float* p) {
-        std::fill(p, p + 4, 0.0f);
-        p[0] = awkward(x, y, 1) * 1e-3f;
-    });
-    run(SolverPrograms::kDivergence, Target::kDivergence, {{"uVel", Target::kVelocity0}});
-    run(SolverPrograms::kJacobi, Target::kPressure1,
-        {{"uP", Target::kPressure0}, {"uDiv", Target::kDivergence}});
-    const std::vector<uint32_t> divergence = bits(Target::kDivergence);
-    const std::vector<uint32_t> pressure = bits(Target::kPressure1);
-    fill(Target::kDivergence, [](int, int, float* v) { std::fill(v, v + 4, 0.5f); });
-    fill(Target::kPressure1, [](int, int, float* v) { std::fill(v, v + 4, 0.5f); });
+// The pressure solve on blocks of 2 x 2 cells against the one-cell solve,
+// on five domains whose sides are odd and even, packed so that some start at
+// odd columns and rows: "fire-pressure-pack", the block sweeps and
+// "fire-pressure-unpack" must leave both pressure targets and the divergence
+// with the bits "fire-divergence" and as many "fire-jacobi" sweeps leave.
+class BlockSolveGLTest : public testsupport::GLTest {
+  protected:
+    using Block = SimulationAtlas::BlockTarget;
 
-    runTwo(SolverPrograms::kDivergenceJacobi, Target::kPressure1, Target::kDivergence,
-           {{"uVel", Target::kVelocity0}, {"uP", Target::kPressure0}}, [](ShaderProgram&) {});
-    EXPECT_EQ(bits(Target::kDivergence), divergence);
-    EXPECT_EQ(bits(Target::kPressure1), pressure);
+    void SetUp() override {
+        GLTest::SetUp();
+        ASSERT_TRUE(programs.build());
+        atlas.init();
+        std::vector<JetDomain> domains = {
+            testsupport::domainBox(0, 0, 7, 5), testsupport::domainBox(100, 0, 4, 9),
+            testsupport::domainBox(200, 0, 5, 4), testsupport::domainBox(300, 0, 9, 6),
+            testsupport::domainBox(400, 0, 4, 4)};
+        atlas.layout(domains, 4096, 1.0f);
+        ASSERT_EQ(atlas.domainCount(), 5);
+        bool oddColumn = false, oddRow = false;
+        for (const JetDomain& d : domains) {
+            oddColumn = oddColumn || d.ax % 2 == 1;
+            oddRow = oddRow || d.ay % 2 == 1;
+        }
+        ASSERT_TRUE(oddColumn && oddRow) << "the layout no longer puts a domain at an odd cell";
+        programs.setSizes({atlas.width(), atlas.height(), atlas.blockWidth(), atlas.blockHeight()});
+        glBindVertexArray(atlas.domainQuadStream().vertexArray);
+    }
+    void TearDown() override {
+        glBindVertexArray(0);
+        for (tolix::TargetSet& set : sets)
+            set.release();
+        programs.release();
+        atlas.release();
+        tolix::restoreHostState(0, {0, 0, 1, 1});
+    }
+
+    void fill(Target t, const std::function<void(int, int, float*)>& f) {
+        AtlasField values(atlas.width(), atlas.height());
+        for (int y = 0; y < values.height; ++y)
+            for (int x = 0; x < values.width; ++x)
+                f(x, y, values.at(x, y));
+        testsupport::writeField(atlas.target(t), values);
+    }
+    uint32_t texture(Target t) const { return atlas.target(t).texture.name; }
+    uint32_t texture(Block b) const { return atlas.blockTarget(b).texture.name; }
+
+    // One draw of `pass` into the bound framebuffer, over cells or blocks,
+    // with `inputs` on their units.
+    void draw(SolverPrograms::Pass pass, bool overBlocks,
+              std::initializer_list<std::pair<tolix::SolverUnit, uint32_t>> inputs) {
+        if (overBlocks)
+            glViewport(0, 0, atlas.blockWidth(), atlas.blockHeight());
+        else
+            glViewport(0, 0, atlas.width(), atlas.height());
+        glUseProgram(programs[pass].program());
+        for (const auto& [unit, name] : inputs) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, name);
+        }
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, atlas.domainCount());
+        for (const auto& [unit, name] : inputs)
+            tolix::unbindUnit(unit);
+        glUseProgram(0);
+    }
+    void into(Target t) { glBindFramebuffer(GL_FRAMEBUFFER, atlas.target(t).framebuffer); }
+    void into(Block b) { glBindFramebuffer(GL_FRAMEBUFFER, atlas.blockTarget(b).framebuffer); }
+
+    SolverPrograms programs;
+    SimulationAtlas atlas;
+    tolix::TargetSet sets[2];
+};
+
+TEST_F(BlockSolveGLTest, BlockSweepsLeaveTheBitsOfOneCellSweeps) {
+    using tolix::kUnitExtra;
+    using tolix::kUnitSource;
+    using tolix::kUnitVelocity;
+    for (int sweeps : {1, 2, 5, 20}) {
+        fill(Target::kVelocity0, [](int x, int y, float* v) {
+            v[0] = awkward(x, y, 2) * 0.001f;
+            v[1] = awkward(x, y, 3) * 0.001f;
+        });
+        auto start = [](int x, int y, float* p) { p[0] = awkward(x, y, 1) * 1e-3f; };
+        auto blank = [](int, int, float* p) { std::fill(p, p + 4, 0.5f); };
+        fill(Target::kPressure0, start);
+        fill(Target::kPressure1, blank);
+        fill(Target::kDivergence, blank);
+
+        into(Target::kDivergence);
+        draw(SolverPrograms::kDivergence, false, {{kUnitVelocity, texture(Target::kVelocity0)}});
+        Target current = Target::kPressure0, next = Target::kPressure1;
+        for (int i = 0; i < sweeps; ++i) {
+            into(next);
+            draw(SolverPrograms::kJacobi, false,
+                 {{kUnitVelocity, texture(current)}, {kUnitSource, texture(Target::kDivergence)}});
+            std::swap(current, next);
+        }
+        const std::vector<uint32_t> expected[3] = {bitsOf(atlas.target(Target::kPressure0)),
+                                                   bitsOf(atlas.target(Target::kPressure1)),
+                                                   bitsOf(atlas.target(Target::kDivergence))};
+
+        fill(Target::kPressure0, start);
+        fill(Target::kPressure1, blank);
+        fill(Target::kDivergence, blank);
+        const uint32_t blocks[2] = {texture(Block::kPressureBlocks0),
+                                    texture(Block::kPressureBlocks1)};
+        ASSERT_TRUE(sets[0].attach({blocks[0], texture(Block::kDivergenceBlocks)}));
+        draw(SolverPrograms::kPressurePack, true,
+             {{kUnitVelocity, texture(Target::kVelocity0)},
+              {kUnitSource, texture(Target::kPressure0)}});
+        int latest = 0;
+        for (int i = 0; i < sweeps; ++i) {
+            into(latest ? Block::kPressureBlocks0 : Block::kPressureBlocks1);
+            draw(SolverPrograms::kJacobiBlocks, true,
+                 {{kUnitVelocity, blocks[latest]},
+                  {kUnitSource, texture(Block::kDivergenceBlocks)}});
+            latest ^= 1;
+        }
+        ASSERT_TRUE(
+            sets[1].attach({texture(current), texture(next), texture(Target::kDivergence)}));
+        draw(SolverPrograms::kPressureUnpack, false,
+             {{kUnitVelocity, blocks[latest]},
+              {kUnitExtra, blocks[latest ^ 1]},
+              {kUnitSource, texture(Block::kDivergenceBlocks)}});
+
+        EXPECT_EQ(bitsOf(atlas.target(Target::kPressure0)), expected[0]) << sweeps << " sweeps";
+        EXPECT_EQ(bitsOf(atlas.target(Target::kPressure1)), expected[1]) << sweeps << " sweeps";
+        EXPECT_EQ(bitsOf(atlas.target(Target::kDivergence)), expected[2]) << sweeps << " sweeps";
+    }
 }
 
 }  // namespace
