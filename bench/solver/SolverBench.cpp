@@ -326,6 +326,7 @@ int main(int argc, char** argv) {
 
     std::printf("heap allocations in 100 steady solver steps: %ld (warm-up: %ld)\n", steady,
                 warmUp);
+    std::printf("draws in one solver step: %d\n", scene->solver.drawsLastStep());
     scene->programs.release();
     scene->copy.release();
     scene->outputs.release();
