@@ -5,10 +5,11 @@
 // nozzle rectangle per splat and pull the fields under it towards the
 // nozzle's values with dual-source blending. The step draws
 // "fire-advect-velocity" where "fire-advect" + "fire-velocity-fix" would cost
-// a draw more, and solves the pressure on blocks, where "fire-divergence" and
-// "fire-jacobi" sweep one cell a fragment; those compute the same bits one
-// field at a time. The texts live in SolverPrograms.cpp, one section per
-// program label.
+// a draw more, and solves the pressure four cells a fragment on blocks where
+// "fire-divergence" and "fire-jacobi" take one cell a fragment. The passes it
+// does not draw compute the same bits one field or cell at a time; the tests
+// and the benchmark hold the others to them. The texts live in
+// SolverPrograms.cpp, one section per program label.
 #pragma once
 
 #include <array>
