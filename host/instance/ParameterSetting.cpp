@@ -7,17 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Fail.h"
 #include "host/instance/ParameterListing.h"
 
 namespace host {
 
 namespace {
 
-bool fail(std::string* error, const std::string& why) {
-    if (error)
-        *error = why;
-    return false;
-}
+using tolix::fail;
 
 std::string optionList(const ParameterInfo& param) {
     std::string list;

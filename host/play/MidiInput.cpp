@@ -7,6 +7,8 @@
 #include <iostream>
 #include <sstream>
 
+#include "base/Fail.h"
+
 namespace host {
 
 namespace {
@@ -42,11 +44,7 @@ class QuietMidiSetup {
     std::streambuf* saved_;
 };
 
-bool fail(std::string* error, const std::string& why) {
-    if (error)
-        *error = why;
-    return false;
-}
+using tolix::fail;
 
 }  // namespace
 

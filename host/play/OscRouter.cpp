@@ -4,15 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Fail.h"
+
 namespace host {
 
 namespace {
 
-bool fail(std::string* error, const std::string& why) {
-    if (error)
-        *error = why;
-    return false;
-}
+using tolix::fail;
 
 bool isNumber(char type) {
     return type == 'f' || type == 'd' || type == 'i' || type == 'h';

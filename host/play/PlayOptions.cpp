@@ -1,36 +1,16 @@
 #include "host/play/PlayOptions.h"
-#include "host/render/ParseCommandLine.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 
+#include "base/Fail.h"
+#include "host/render/OptionNumbers.h"
+#include "host/render/ParseCommandLine.h"
 #include "host/render/RenderOptions.h"
 
 namespace host {
 
-namespace {
-
-bool fail(std::string* error, const std::string& why) {
-    if (error)
-        *error = why;
-    return false;
-}
-
-bool parsePositive(const std::string& text, double* value) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(parsed) || parsed <= 0.0)
-        return false;
-    *value = parsed;
-    return true;
-}
-
-}  // namespace
+using tolix::fail;
 
 const char* const kDefaultPresetPath = "preset.json";
 

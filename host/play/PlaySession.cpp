@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/Fail.h"
 #include "host/instance/LogCapture.h"
 #include "host/instance/ManualClock.h"
 #include "host/instance/PresetFile.h"
@@ -25,11 +26,7 @@ namespace host {
 
 namespace {
 
-bool fail(std::string* error, const std::string& why) {
-    if (error)
-        *error = why;
-    return false;
-}
+using tolix::fail;
 
 bool applySetting(PluginInstance& instance, const ParameterSetting& setting) {
     return setting.isText ? instance.setText(setting.index, setting.text.c_str())

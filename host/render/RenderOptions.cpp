@@ -2,48 +2,21 @@
 // values, the plugin, --help); every value is then checked here in full, so
 // "--frames 12x" is an error rather than twelve frames.
 #include "host/render/RenderOptions.h"
-#include "host/render/ParseCommandLine.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+
+#include "base/Fail.h"
+#include "host/render/OptionNumbers.h"
+#include "host/render/ParseCommandLine.h"
 
 namespace host {
 
 namespace {
 
-bool parseUnsigned(const std::string& text, uint32_t* value) {
-    if (text.empty() || text[0] < '0' || text[0] > '9')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || parsed > 0xFFFFFFFFull)
-        return false;
-    *value = static_cast<uint32_t>(parsed);
-    return true;
-}
-
-bool parsePositive(const std::string& text, double* value) {
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(parsed) || parsed <= 0.0)
-        return false;
-    *value = parsed;
-    return true;
-}
-
-bool fail(std::string* error, const std::string& why) {
-    if (error)
-        *error = why;
-    return false;
-}
+using tolix::fail;
 
 bool endsWith(const std::string& text, const char* suffix) {
     const std::string tail(suffix);
