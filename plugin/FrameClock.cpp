@@ -13,14 +13,23 @@ constexpr float kMaxFrameDelta = 0.25f;
 constexpr float kMaxBarPhase = 8388608.0f;  // 2^23
 }  // namespace
 
+float FrameClock::readingDelta(double reading) const {
+    if (lastReading_ < 0.0)
+        return kFirstFrameDelta;
+    const float delta = static_cast<float>(reading - lastReading_);
+    // Written so that a NaN reading also ends up as 0.
+    return delta > kMaxFrameDelta ? kMaxFrameDelta : (delta > 0.0f ? delta : 0.0f);
+}
+
 void FrameClock::advance(double reading) {
-    if (lastReading_ < 0.0) {
-        frameDelta_ = kFirstFrameDelta;
-    } else {
-        const float delta = static_cast<float>(reading - lastReading_);
-        // Written so that a NaN from a host clock also ends up as 0.
-        frameDelta_ = delta > kMaxFrameDelta ? kMaxFrameDelta : (delta > 0.0f ? delta : 0.0f);
-    }
+    const double hostNow = hostTimeSent_ ? hostTime_ : std::numeric_limits<double>::quiet_NaN();
+    // NaN on either side fails the test, so a missing or broken time never
+    // counts as a step.
+    const double hostStep = hostNow - previousHostTime_;
+    followsHostTime_ = lastReading_ >= 0.0 && hostStep > 0.0 && hostStep <= kMaxHostStep;
+    frameDelta_ = followsHostTime_ ? static_cast<float>(hostStep) : readingDelta(reading);
+    previousHostTime_ = std::isfinite(hostNow) ? hostNow : std::numeric_limits<double>::quiet_NaN();
+    hostTimeSent_ = false;
     lastReading_ = reading;
     effectTime_ += frameDelta_;
     advanceBeat();

@@ -12,7 +12,6 @@
 
 #include "base/Fail.h"
 #include "host/instance/LogCapture.h"
-#include "host/instance/ManualClock.h"
 #include "host/instance/PresetFile.h"
 #include "host/play/PictureSource.h"
 #include "host/render/CueList.h"
@@ -160,9 +159,6 @@ bool PlaySession::start(const PlayOptions& options, std::string* error) {
         cues_.loop(options.bpm);
     tempo_ = TapTempo(options.bpm);
 
-    ManualClock::set(0.0);
-    if (!library_.setClock(&ManualClock::read))
-        report("warning: the plugin has no clock export; it runs on its own clock");
     sendTime_ = library_.capability(FF_CAP_SET_TIME) == 1;
 
     if (!prepareInput(options, error))
@@ -297,7 +293,6 @@ bool PlaySession::frame(double seconds, std::string* error) {
         report(inputError + "; the last picture stays");
 
     takeShowControl(seconds);
-    ManualClock::set(seconds);
     if (sendTime_)
         instance_.setTime(seconds);
     if (tempo_.bpm() > 0.0)

@@ -1,5 +1,6 @@
 // One render of `pyrovane-host render`: drives one plugin instance for N frames on the
-// host's hand-set clock, the way a host drives it at a fixed frame rate, with
+// host's own time (SetTime before every frame), the way a host exporting a file
+// drives it at a fixed frame rate, with
 // the input a host would give it (a picture, the test pattern or a video) and
 // the parameter changes of the command line and the cue file, and hands every
 // frame to its output: PNG files, a video file or nothing. With a music track
@@ -29,7 +30,6 @@
 #include "host/audio/BeatTracker.h"
 #include "host/audio/OffBeatOnsets.h"
 #include "host/instance/LogCapture.h"
-#include "host/instance/ManualClock.h"
 #include "host/instance/ParameterSetting.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
@@ -329,14 +329,6 @@ int RenderJob::run() {
     for (const std::string& line : cueWarnings)
         std::fprintf(stderr, "%s\n", line.c_str());
 
-    ManualClock::set(0.0);
-    if (!library_.setClock(&ManualClock::read)) {
-        std::fprintf(stderr,
-                     "pyrovane-host render: warning: the plugin has no clock export; it runs on "
-                     "its own clock, not at %g frames per second\n",
-                     options_.fps);
-    }
-
     if (const int code = prepareInput())
         return code;
     if (!target_.ensure(options_.width, options_.height)) {
@@ -365,11 +357,16 @@ int RenderJob::run() {
     FrameTimes times;
     times.reserve(options_.frames);
     const bool sendTime = library_.capability(FF_CAP_SET_TIME) == 1;
+    if (!sendTime) {
+        std::fprintf(stderr,
+                     "pyrovane-host render: warning: the plugin does not take the host's time; it "
+                     "runs on its own clock, not at %g frames per second\n",
+                     options_.fps);
+    }
     const auto framesStart = std::chrono::steady_clock::now();
     uint32_t done = 0;
     for (uint32_t frame = 0; frame < options_.frames && !stopRequested(); ++frame) {
         const double seconds = frame / options_.fps;
-        ManualClock::set(seconds);
         if (sendTime)
             instance_.setTime(seconds);
         if (beats_.hasBeats()) {
