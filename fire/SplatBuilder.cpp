@@ -15,6 +15,8 @@ constexpr float kMinHalfWidth = 2.0f;
 constexpr float kMinDepth = 3.0f;
 // A nozzle reaches this fraction of its half width along the jet.
 constexpr float kDepthRatio = 0.7f;
+// Simulation seconds over which a new jet's feed fades in.
+constexpr double kFadeIn = 0.04;
 
 float unit(float v) {
     return std::clamp(v, 0.0f, 1.0f);
@@ -56,7 +58,7 @@ Splat buildSplat(int32_t domain, const JetGeometry& geometry, float seed, double
     splat.wobble = unit(nozzle.wobbleBase + nozzle.wobblePerTurbulence * sliders.turbulence);
     splat.seed = seed;
     splat.strength = static_cast<float>(
-        std::clamp(static_cast<double>(timeScale(sliders.speed)) * age / kJetFadeIn, 0.0, 1.0));
+        std::clamp(static_cast<double>(timeScale(sliders.speed)) * age / kFadeIn, 0.0, 1.0));
     splat.puff = unit(nozzle.puffBase + nozzle.puffPerTurbulence * sliders.turbulence);
     return splat;
 }

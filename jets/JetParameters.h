@@ -58,7 +58,4 @@ inline float timeScale(float speed) {
     return std::max(speed, 0.1f);
 }
 
-// Seconds (at "Speed" 1) over which a new jet's feed fades in to full strength.
-constexpr double kJetFadeIn = 0.04;
-
 }  // namespace tolix

@@ -67,9 +67,10 @@ bool jetBurns(const Jet& jet, double age, double frameDelta, const JetParameters
     if (duration > scale * age) {
         return true;
     }
-    // Past its window: burns only if the previous frame came before the feed
-    // had faded in fully, so no frame has fed it at full strength yet.
-    return scale * (age - frameDelta) < kJetFadeIn;
+    // Past its window: burns only if it had not started by the previous frame
+    // (or started just then, at strength 0), so no frame has fed it yet. Its
+    // fade-in is over by now, so it burns at full strength.
+    return age <= frameDelta;
 }
 
 void placeJets(const std::vector<Jet>& jets, const JetLayout& layout, const JetParameters& params,

@@ -20,10 +20,9 @@ JetGeometry jetGeometry(const JetRegion& region, int32_t index, const JetParamet
 
 // Whether a started jet of this age burns in a frame of frameDelta seconds:
 // held, or still inside "Duration" scaled by "Speed" and never longer than the
-// type's burn limit unless held. A jet whose window closed since the previous
-// frame, before any frame fed it at full strength, burns this one frame too:
-// on a slow host a short burst can begin and end between two frames, and a
-// press must always light.
+// type's burn limit unless held. A jet whose window opened and closed since
+// the previous frame burns this one frame too: on a slow host a short burst
+// can begin and end between two frames, and a press must always light.
 bool jetBurns(const Jet& jet, double age, double frameDelta, const JetParameters& params);
 
 // Appends every burning jet to `burning` and, when the type throws sparks, 70

@@ -108,10 +108,11 @@ TEST(JetPlacementTest, BurnWindow) {
         // A slow host: the window opened and closed between two frames.
         {"fireball pressed on the last frame", 3, 1.0f, 1, false, 0.25, true, 0.25},
         {"fireball started within the last frame", 3, 1.0f, 1, false, 0.30, true, 0.33},
-        {"fireball fed fully on the frame before", 3, 1.0f, 1, false, 0.30, false, 0.25},
-        {"fireball fading in on the frame before", 3, 1.0f, 1, false, 0.28, true, 0.25},
+        {"fireball fed on the frame before", 3, 1.0f, 1, false, 0.28, false, 0.25},
         {"shortest burst at speed 4", 0, 0.05f, 4, false, 0.25, true, 0.25},
         {"a frame later it is out", 0, 0.05f, 4, false, 0.5, false, 0.25},
+        {"short burst at 30 fps is not drawn out", 0, 0.05f, 1, false, 2.0 / 30.0, false,
+         1.0 / 30.0},
     };
     for (const Case& c : cases) {
         JetParameters p = hostDefaults();
