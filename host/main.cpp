@@ -7,6 +7,7 @@
 
 #include "base/Version.h"
 #include "host/ParamsCommand.h"
+#include "host/audio/HostLicence.h"
 #include "host/platform/ChildProcess.h"
 #include "host/platform/ExitCode.h"
 #include "host/play/PlayCommand.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
         "context (EGL, no display; WGL on Windows) and drives it as a host does.",
         "pyrovane-host");
     app.require_subcommand(1);
-    app.set_version_flag("--version", std::string("pyrovane-host ") + tolix::kVersion);
+    app.set_version_flag(
+        "--version", std::string("pyrovane-host ") + tolix::kVersion + "\n" + host::kHostLicence);
 
     host::ParamsOptions params;
     CLI::App* paramsCommand = app.add_subcommand(
