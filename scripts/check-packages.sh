@@ -90,13 +90,15 @@ expect "$plugin_deb" "lib/pyrovane/libpyrovane.so
 share/doc/pyrovane/README.md
 share/doc/pyrovane/THIRD_PARTY_NOTICES.md
 share/doc/pyrovane/changelog.Debian.gz
-share/doc/pyrovane/copyright" "$(list_deb "$plugin_deb")"
+share/doc/pyrovane/copyright
+share/lintian/overrides/pyrovane" "$(list_deb "$plugin_deb")"
 expect "$tools_deb" "bin/pyrovane-host
 bin/pyrovane-setup
 share/bash-completion/completions/pyrovane-host
 share/bash-completion/completions/pyrovane-setup
 share/doc/pyrovane-tools/changelog.Debian.gz
 share/doc/pyrovane-tools/copyright
+share/lintian/overrides/pyrovane-tools
 share/man/man1/pyrovane-host.1.gz
 share/man/man1/pyrovane-setup.1.gz" "$(list_deb "$tools_deb")"
 expect "$tarball" "pyrovane-$version/bin/pyrovane-host
@@ -149,10 +151,11 @@ say "every package names the source archive of commit ${commit:0:12}; the GPL-3 
 
 # --- hardening -------------------------------------------------------------
 for f in usr/bin/pyrovane-host usr/bin/pyrovane-setup usr/lib/pyrovane/libpyrovane.so; do
-  readelf -lW "$root/$f" | grep -q GNU_RELRO || fail "$f has no relro"
-  readelf -dW "$root/$f" | grep -Eq 'FLAGS.*BIND_NOW' || fail "$f is not bound at load (bindnow)"
+  # grep reads to the end (no -q): readelf must not die of a closed pipe under pipefail.
+  readelf -lW "$root/$f" | grep GNU_RELRO >/dev/null || fail "$f has no relro"
+  readelf -dW "$root/$f" | grep -E 'FLAGS.*BIND_NOW' >/dev/null || fail "$f is not bound at load (bindnow)"
 done
-readelf -sW --dyn-syms "$root/usr/bin/pyrovane-host" | grep -q '__[a-z]*_chk' ||
+readelf -sW --dyn-syms "$root/usr/bin/pyrovane-host" | grep '__[a-z]*_chk' >/dev/null ||
   fail "pyrovane-host calls no fortified function"
 say "relro, bindnow and fortified calls in the shipped binaries"
 
@@ -229,7 +232,7 @@ pyrovane.dll" "$(unzip -Z1 "$zip" | LC_ALL=C sort)"
     fail "the zip's pyrovane.dll differs from $win_build/effect/pyrovane.dll"
   for f in pyrovane.dll pyrovane-host.exe pyrovane-setup.exe; do
     strings "$scratch/win/$f" | grep -Fx "$version" >/dev/null || fail "$f in the zip does not carry version $version"
-    x86_64-w64-mingw32-objdump -h "$scratch/win/$f" | grep -q ' \.debug' && fail "$f in the zip is not stripped"
+    x86_64-w64-mingw32-objdump -h "$scratch/win/$f" | grep ' \.debug' >/dev/null && fail "$f in the zip is not stripped"
   done
   grep -q "pyrovane-$version-source.tar.gz" "$scratch/win/INSTALL.txt" || fail "INSTALL.txt does not name the source archive"
   say "the zip holds exactly its six files, stripped; its DLL is the one the Windows checks test"
