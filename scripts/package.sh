@@ -64,6 +64,8 @@ mkdir -p "$out"
 release=build/release
 if [ $build -eq 1 ]; then
   say "building the Linux release"
+  # The manual pages are made again, dated with this commit.
+  rm -f "$release"/packaging/man/*.1.gz
   quiet bash scripts/build.sh pyrovane pyrovane-host pyrovane-setup pyrovane-man
 fi
 
