@@ -7,10 +7,10 @@
 
 #include "base/Version.h"
 #include "host/ParamsCommand.h"
-#include "host/audio/HostLicence.h"
 #include "host/platform/ChildProcess.h"
 #include "host/platform/ExitCode.h"
 #include "host/play/PlayCommand.h"
+#include "host/render/HostLicence.h"
 #include "host/render/RenderCommand.h"
 
 int main(int argc, char** argv) {

@@ -69,7 +69,7 @@ if [ $build -eq 1 ]; then
   quiet bash scripts/build.sh pyrovane pyrovane-host pyrovane-setup pyrovane-man
 fi
 
-stage=$release/packaging/stage
+stage=build/package-stage
 rm -rf "$stage"
 mkdir -p "$stage"
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "base/Version.h"
-#include "host/audio/HostLicence.h"
 #include "host/platform/ExitCode.h"
 #include "host/play/ControlModel.h"
 #include "host/play/PlayCommand.h"
+#include "host/render/HostLicence.h"
 
 namespace host {
 

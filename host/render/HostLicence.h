@@ -1,8 +1,8 @@
 // The licence of the pyrovane-host binary, in one line, for --version and the
-// player's about line. It follows from this layer: linked with aubio
-// (GPL-3.0-or-later, the Linux build), the binary as distributed is a combined
-// work under the GPL-3; without aubio (the Windows build) it is under the MIT
-// licence, as all of Pyrovane's own code is.
+// player's about line. It follows from the audio layer this one links: with
+// aubio (GPL-3.0-or-later, the Linux build), the binary as distributed is a
+// combined work under the GPL-3; without aubio (the Windows build) it is under
+// the MIT licence, as all of Pyrovane's own code is.
 #pragma once
 
 namespace host {
