@@ -8,9 +8,11 @@
 
 #include <cstdio>
 
+#include "base/Version.h"
 #include "host/platform/ExitCode.h"
 #include "host/play/ControlModel.h"
 #include "host/play/PlayCommand.h"
+#include "host/render/HostLicence.h"
 
 namespace host {
 
@@ -35,6 +37,8 @@ bool Player::open(const PlayOptions& options, std::string* error) {
         return false;
     glfwSetWindowTitle(window_.handle(),
                        ("pyrovane-host play: " + session_.library().name()).c_str());
+    // The about line opens the log pane.
+    session_.report(std::string("pyrovane-host ") + tolix::kVersion + ". " + kHostLicence);
     panel_ = std::make_unique<ControlPanel>(buildControls(session_.params()));
 
     IMGUI_CHECKVERSION();

@@ -23,7 +23,8 @@ struct SoundTrack {
 
 class VideoEncoder : public FrameSink {
   public:
-    // Starts ffmpeg writing `path` (replaced when it exists).
+    // Makes the folders `path` is in and starts ffmpeg writing it (replaced
+    // when it exists).
     bool open(const std::string& path, VideoFormat format, uint32_t width, uint32_t height,
               double fps, std::string* error, const SoundTrack& sound = {});
     bool write(const uint8_t* rgbaBottomUp, std::string* error) override;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows programs as files: pyrovane.dll exports exactly plugMain
 # and SetLogCallback, and every program imports only DLLs
-# that every Windows has (a MinGW runtime DLL would have to ship beside it).
+# that every Windows has (a MinGW runtime DLL would have to ship beside it);
+# the shipped ones are stripped (no .debug_* section).
 source "$(dirname "$0")/common.sh"
 windows_ready "$@"
 
@@ -21,3 +22,9 @@ for file in "$dll" "$host_exe" "$setup_exe" "$cycles_exe" "$children_exe"; do
   done <<<"$imports"
   say "$(basename "$file") imports only $(echo $imports)"
 done
+
+for file in "$dll" "$host_exe" "$setup_exe"; do
+  debug=$("$objdump" -h "$file" | awk '$2 ~ /^\.debug/ {print $2}')
+  [ -z "$debug" ] || fail "$(basename "$file") is not stripped: $(echo $debug)"
+done
+say "pyrovane.dll, pyrovane-host.exe and pyrovane-setup.exe are stripped"
