@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Excerpt.h"
 #include "host/instance/ParameterListing.h"
 #include "host/instance/PluginInstance.h"
 
@@ -43,7 +44,7 @@ bool CueSchedule::addCues(const CueList& list, const std::vector<ParameterInfo>&
         };
         const ParameterInfo* param = findParameterByName(params, cue.name);
         if (!param) {
-            fail("the plugin has no parameter named \"" + cue.name + "\"");
+            fail("the plugin has no parameter named " + tolix::quotedExcerpt(cue.name));
             continue;
         }
         const uint32_t frame = frameAt(cue.seconds, fps);
