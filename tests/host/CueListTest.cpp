@@ -207,6 +207,22 @@ TEST(CueListTest, EveryCueIsCheckedAgainstTheParameters) {
     EXPECT_EQ(warnings[1].rfind("show.cues:7: warning: at 9 s", 0), 0u) << warnings[1];
 }
 
+TEST(CueListTest, AHundredThousandCuesNamingNoParameterGiveAFewLines) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "1 press No\xFFpe\n";
+    host::CueList list;
+    ASSERT_TRUE(host::parseCueText(text, "show.cues", 0.0, &list, nullptr));
+    host::CueSchedule schedule;
+    std::vector<std::string> errors, warnings;
+    EXPECT_FALSE(
+        schedule.addCues(list, hosttest::sampleParameters(), 30.0, 90, &errors, &warnings));
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors[0], "show.cues:1: the plugin has no parameter named \"No\\xffpe\"");
+    EXPECT_EQ(errors[5], "show.cues: 99995 more mistakes left out");
+    EXPECT_TRUE(hostile::shortPlainLines(errors));
+}
+
 TEST(CueListTest, CueTimesFallOnTheFirstFrameAtOrAfterThem) {
     const struct {
         double seconds, fps;
