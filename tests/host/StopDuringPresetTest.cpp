@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -44,14 +43,6 @@ TEST_F(StopDuringPresetTest, SigtermEndsTheHostWithinASecond) {
             const int null = ::open("/dev/null", O_WRONLY);
             dup2(err, 2);
             dup2(null, 1);
-            // A render that ends before its first frame leaves 128 bytes in
-            // the EGL driver, reported at exit as from an unloaded module (see
-            // HostToolFixture.h); this test is about the signal.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            setenv("ASAN_OPTIONS",
-                   ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0")
-                       .c_str(),
-                   1);
             execl(HOST_TOOL_PATH, HOST_TOOL_PATH, "render", pluginPath.c_str(), "--preset",
                   preset.c_str(), "--frames", "100000000", "--out", "none", "--quiet",
                   static_cast<char*>(nullptr));

@@ -24,11 +24,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/platform/GLDriverPin.h"
 #include "host/play/KeyMap.h"
 #include "host/play/Player.h"
 #include "host/video/Png.h"
 #include "host/video/VideoInput.h"
-#include "tests/support/GLDriverPin.h"
 #include "tests/support/LiveGLObjects.h"
 
 namespace {
@@ -442,7 +442,7 @@ TEST(PlayerGLTest, EveryGLObjectIsReleasedAtTheEnd) {
     std::string error;
     ASSERT_TRUE(player.open(options, &error)) << error;
     // The window's driver stays loaded until this process's leak check.
-    testsupport::pinGLDriverModules();
+    host::keepGLDriverLoaded();
     const int keys[] = {host::keys::kSpace, host::keys::kR, host::keys::kTab, host::keys::kF,
                         host::keys::kT,     host::keys::kF, host::keys::kTab, host::keys::kT};
     for (int key : keys) {

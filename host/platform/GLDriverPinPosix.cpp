@@ -1,11 +1,17 @@
-#include "tests/support/GLDriverPin.h"
+// The loaded modules come from dl_iterate_phdr; dlopen with RTLD_NOLOAD and
+// RTLD_NODELETE only marks one that is already there.
+#include "host/platform/GLDriverPin.h"
 
+#ifdef __linux__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cstring>
 
-namespace testsupport {
+namespace host {
+
+#ifdef __linux__
 
 namespace {
 
@@ -27,15 +33,21 @@ int collect(dl_phdr_info* info, size_t, void* data) {
 
 }  // namespace
 
-std::vector<std::string> pinGLDriverModules() {
+std::vector<std::string> keepGLDriverLoaded() {
     std::vector<std::string> paths;
     dl_iterate_phdr(collect, &paths);
-    for (const std::string& path : paths) {
-        // Already loaded: this only adds the mark; the handle's reference is
-        // kept on purpose.
+    // The reference each call takes is kept on purpose.
+    for (const std::string& path : paths)
         dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    }
     return paths;
 }
 
-}  // namespace testsupport
+#else
+
+std::vector<std::string> keepGLDriverLoaded() {
+    return {};
+}
+
+#endif
+
+}  // namespace host
