@@ -27,6 +27,12 @@ bool decodeAudio(const std::string& path, AudioTrack* track, std::string* error)
     }
     const int code = decoder.wait();
     if (code != 0 || result.samples.empty()) {
+        // A picture or a silent video: ffmpeg reads the file, finds no sound
+        // in it and adds advice about its own command line, which is ours.
+        if (decoder.errorText().find("matches no streams") != std::string::npos) {
+            *error = path + " has no audio stream";
+            return false;
+        }
         const std::string said = decoder.lastErrorLine();
         *error = path + " is not audio ffmpeg can read" + (said.empty() ? "" : ": " + said);
         return false;

@@ -17,7 +17,8 @@ struct AudioTrack {
 };
 
 // Decodes the first audio stream of `path`. False with one line in `error`
-// when ffmpeg cannot start, or the file holds no audio ffmpeg reads.
+// when ffmpeg cannot start, the file holds no audio stream ("PATH has no
+// audio stream": a picture, a silent video) or no audio ffmpeg reads.
 bool decodeAudio(const std::string& path, AudioTrack* track, std::string* error);
 
 }  // namespace host

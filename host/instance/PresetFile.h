@@ -17,6 +17,7 @@
 // line. Events are momentary and are not kept.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,17 @@ namespace host {
 std::string presetJson(const std::string& pluginName, const std::vector<ParameterInfo>& params,
                        const std::vector<ParameterSetting>& values);
 
-// Reads preset text. Every entry that names no parameter or holds a value
-// its parameter does not take adds an error "FILE:LINE: message" and is
-// skipped; the others land in `settings` in file order, with values outside
-// their range in `warnings`. False, with one error, when the text is no
-// preset at all (not JSON, or no "parameters" object): then nothing loads.
+// A preset file larger than this is refused unread.
+constexpr size_t kPresetFileBytes = size_t{16} << 20;
+
+// Reads preset text. Every entry that names no parameter, holds a value its
+// parameter does not take or repeats a name adds an error "FILE:LINE:
+// message" and is skipped; the others land in `settings` in file order, with
+// values outside their range in `warnings`. After the first few, errors and
+// warnings are counted in one closing line. False, with one error, when the
+// text is no preset at all (not JSON, nested or sized beyond JsonReader's
+// limits, no "parameters" object, or interrupted by Ctrl-C): then nothing
+// loads. Input text in the lines is quoted as a short escaped excerpt.
 bool parsePreset(const std::string& text, const std::string& file,
                  const std::vector<ParameterInfo>& params, std::vector<ParameterSetting>* settings,
                  std::vector<std::string>* errors, std::vector<std::string>* warnings);

@@ -62,10 +62,15 @@ class MidiMap {
     std::string json() const;
     bool save(const std::string& path, std::string* error) const;
     // Replaces the bindings with those in the file. An entry naming no
-    // parameter or holding no valid control is one line in `errors` and is
-    // skipped. False with one error when the file cannot be read or is no
-    // mapping file; then the bindings stay as they were.
+    // parameter or holding no valid control is one line "FILE:LINE: mapping
+    // N ..." in `errors` and is skipped (after the first few, one line counts
+    // the rest). False with one error when the file cannot be read or is no
+    // mapping file (not JSON, beyond the JSON reader's limits, the wrong
+    // shape); then the bindings stay as they were.
     bool load(const std::string& path, std::vector<std::string>* errors);
+    // The same for the file's text, reported under the name `file`.
+    bool loadText(const std::string& text, const std::string& file,
+                  std::vector<std::string>* errors);
 
   private:
     ControlAction drive(const ParameterInfo& param, const MidiBinding& binding, int value) const;

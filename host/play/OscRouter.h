@@ -2,7 +2,8 @@
 // parameter (a number, an option text, true or false), `/press/<name>`
 // presses one, `/bpm f` sets the tempo and `/tap` taps it. `<name>` is the
 // parameter's name in lower case with every run of other characters turned
-// into one '-' ("Hold Fire" is `hold-fire`).
+// into one '-' ("Hold Fire" is `hold-fire`). Addresses and texts from the
+// packet appear in error lines only as short escaped excerpts.
 #pragma once
 
 #include <string>
@@ -12,6 +13,10 @@
 #include "host/play/ControlAction.h"
 
 namespace host {
+
+// The tempi `/bpm` takes; anything else (0, a negative or denormal number,
+// NaN, an infinity, a huge one) changes nothing.
+constexpr double kOscMinBpm = 20.0, kOscMaxBpm = 999.0;
 
 // One argument as it came: OSC type tag and value.
 struct OscArgument {

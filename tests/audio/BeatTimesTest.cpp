@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/audio/BeatTimes.h"
+#include "tests/support/HostileText.h"
 
 namespace {
 
@@ -56,7 +57,52 @@ TEST(BeatTimes, AWrongLineIsNamedAndNothingIsRead) {
     std::string error;
     std::vector<double> beats;
     EXPECT_FALSE(host::readBeatTimes("/nonexistent/beats.txt", &beats, &error));
-    EXPECT_EQ(error, "cannot read the beat file /nonexistent/beats.txt");
+    EXPECT_EQ(error.rfind("cannot read the beat file /nonexistent/beats.txt: ", 0), 0u) << error;
+    // A device is no beat file, however much it would give.
+    EXPECT_FALSE(host::readBeatTimes("/dev/zero", &beats, &error));
+    EXPECT_EQ(error, "cannot read the beat file /dev/zero: not a regular file");
+}
+
+TEST(BeatTimes, HostileFilesGiveOneShortLineWithTheirLine) {
+    using namespace std::string_literals;
+    std::string many;
+    for (size_t i = 1; i <= hostile::kManyKeys; ++i)
+        many += std::to_string(i) + "\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string error;  // empty: the file reads
+    } cases[] = {
+        {"a NUL inside a time", "0.5\n0\0 5\n"s,
+         "b.txt:2: a beat is a time in seconds from 0, not \"0\\0 5\""},
+        {"a NUL after a time", "1\0\n"s,
+         "b.txt:1: a beat is a time in seconds from 0, not \"1\\0\""},
+        {"a 10 MB line", "1\n" + hostile::huge() + "\n",
+         "b.txt:2: a beat is a time in seconds from 0, not "
+         "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026\""},
+        {"10 MB of digits", "1\n" + std::string(hostile::kHugeBytes, '7') + "\n",
+         "b.txt:2: a beat is a time in seconds from 0, not "
+         "\"7777777777777777777777777777777777777777\u2026\""},
+        {"escape sequences", "1\n\x1b]0;owned\x07\x1b[2J\n",
+         "b.txt:2: a beat is a time in seconds from 0, not \"\\x1b]0;owned\\x07\\x1b[2J\""},
+        {"invalid UTF-8", "1\n2\xC3\x28\n",
+         "b.txt:2: a beat is a time in seconds from 0, not \"2\\xc3(\""},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "0.5\n1\n",
+         ""},
+        {"10^5 lines", many, ""},
+        {"a repeated time", "1\n2\n2\n", "b.txt:3: beat 2 is not after the one before it"},
+        {"an infinity", "1\ninf\n", "b.txt:2: a beat is a time in seconds from 0, not \"inf\""},
+        {"a huge time", "1\n1e400\n", "b.txt:2: a beat is a time in seconds from 0, not \"1e400\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> beats;
+        std::string error;
+        EXPECT_EQ(host::parseBeatTimes(c.text, "b.txt", &beats, &error), c.error.empty()) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(hostile::shortPlainLine(error)) << c.what;
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/platform/GLDriverPin.h"
 #include "host/play/KeyMap.h"
 #include "host/play/Player.h"
 #include "host/video/Png.h"
@@ -112,11 +113,18 @@ class PlayerWindowTest : public ::testing::Test {
             const int err = open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(err, 2);
+#ifdef PLAY_ASAN_PRELOAD
+            // Mesa stays loaded until the player's leak check, which then
+            // names (and suppresses) the driver's leftovers and still
+            // reports ours.
+            setenv("LD_PRELOAD", PLAY_ASAN_PRELOAD, 1);
+#else
             const char* asan = std::getenv("ASAN_OPTIONS");
             setenv("ASAN_OPTIONS",
                    ((asan && *asan ? std::string(asan) + ":" : std::string()) + "detect_leaks=0")
                        .c_str(),
                    1);
+#endif
             std::vector<std::string> words = {HOST_TOOL_PATH, "play"};
             words.insert(words.end(), args.begin(), args.end());
             std::vector<char*> argv;
@@ -433,6 +441,8 @@ TEST(PlayerGLTest, EveryGLObjectIsReleasedAtTheEnd) {
     host::Player player;
     std::string error;
     ASSERT_TRUE(player.open(options, &error)) << error;
+    // The window's driver stays loaded until this process's leak check.
+    host::keepGLDriverLoaded();
     const int keys[] = {host::keys::kSpace, host::keys::kR, host::keys::kTab, host::keys::kF,
                         host::keys::kT,     host::keys::kF, host::keys::kTab, host::keys::kT};
     for (int key : keys) {
