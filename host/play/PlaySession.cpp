@@ -135,8 +135,6 @@ bool PlaySession::start(const PlayOptions& options, std::string* error) {
 
     bank_ = PresetBank(options.bankPath.empty() ? PresetBank::defaultFolder() : options.bankPath);
     bank_.scan();
-    report("preset bank " + bank_.folder() + ": " + std::to_string(bank_.slots().size()) +
-           (bank_.slots().size() == 1 ? " preset" : " presets"));
     currentPreset_ = options.presetPath;
     tempo_ = TapTempo(options.bpm);
     tempoSource_ = options.bpm > 0.0 ? TempoSource::CommandLine : TempoSource::None;

@@ -66,8 +66,9 @@ TEST(KeyMapTest, PlayerKeys) {
     for (const auto& c : cases) {
         const KeyAction action = map.action(c.key, c.mods);
         EXPECT_EQ(action.kind, c.kind) << "key " << c.key << " mods " << c.mods;
-        if (c.kind == KeyAction::Kind::Recall)
+        if (c.kind == KeyAction::Kind::Recall) {
             EXPECT_EQ(action.index, c.index) << "key " << c.key;
+        }
     }
 }
 
