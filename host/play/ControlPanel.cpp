@@ -247,7 +247,9 @@ void ControlPanel::drawBank(PlaySession& session, PanelRequests* requests) {
         bank.scan();
     ImGui::TextDisabled("Shift+1-9, F1-F12, /preset/<n or name>, MIDI program n-1");
 
-    ImGui::BeginChild("slots");
+    // Three rows of slots at a glance; more scroll.
+    const float row = 2.4f * ImGui::GetTextLineHeight() + ImGui::GetStyle().ItemSpacing.y;
+    ImGui::BeginChild("slots", ImVec2(0.0f, 3.0f * row + 4.0f));
     const float cell = 118.0f;
     const int columns = std::max(1, static_cast<int>(ImGui::GetContentRegionAvail().x / cell));
     const std::vector<PresetSlot>& slots = bank.slots();
@@ -432,17 +434,14 @@ void ControlPanel::draw(PlaySession& session, const PanelStatus& status, float w
     if (status.quitArmed)
         ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "Ctrl+Q again to quit");
     drawTempo(session, status);
-    ImGui::Separator();
+    if (ImGui::CollapsingHeader("Bank", ImGuiTreeNodeFlags_DefaultOpen))
+        drawBank(session, requests);
 
     // The tabs take what the log pane leaves, whichever is open.
     ImGui::BeginChild("tabs", ImVec2(0.0f, -kLogHeight));
     if (ImGui::BeginTabBar("sections")) {
         if (ImGui::BeginTabItem("Parameters")) {
             drawParameters(session);
-            ImGui::EndTabItem();
-        }
-        if (ImGui::BeginTabItem("Bank")) {
-            drawBank(session, requests);
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("OSC / MIDI")) {

@@ -2,10 +2,10 @@
 // the one window with --single-window, drawn after the plugin's picture so
 // it is never part of the plugin's output. At the top the status, the REC
 // mark and the tempo (tap, BPM, nudge, x2, /2, the beat flash, the bar and
-// the source); below, tabs for the parameters (one control per parameter
-// from ControlModel, held to its range, with the plugin's display text
-// and, with MIDI, a learn button), the preset bank, the OSC and MIDI table
-// and the keys; at the bottom the log pane. What the person asks of the
+// the source) and the preset bank's slots; below, tabs for the parameters
+// (one control per parameter from ControlModel, held to its range, with the
+// plugin's display text and, with MIDI, a learn button), the OSC and MIDI
+// table and the keys; at the bottom the log pane. What the person asks of the
 // player itself (save, recall, quit, the output window) comes back as
 // PanelRequests.
 #pragma once
