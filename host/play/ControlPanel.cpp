@@ -367,10 +367,11 @@ void ControlPanel::drawMenu(const PanelStatus& status, PanelRequests* requests) 
         }
         if (ImGui::MenuItem("In a window", "Esc", !status.outputFullscreen))
             requests->windowed = true;
-        for (size_t i = 0; i < status.monitors.size(); ++i) {
+        const size_t monitors = status.monitors ? status.monitors->size() : 0;
+        for (size_t i = 0; i < monitors; ++i) {
             char label[160];
             std::snprintf(label, sizeof label, "Full screen on %zu: %.100s", i,
-                          status.monitors[i].c_str());
+                          (*status.monitors)[i].c_str());
             if (ImGui::MenuItem(label))
                 requests->fullscreenMonitor = static_cast<int>(i);
         }
@@ -429,7 +430,7 @@ void ControlPanel::draw(PlaySession& session, const PanelStatus& status, float w
     if (status.recording) {
         ImGui::TextColored(ImVec4(1.0f, 0.25f, 0.25f, 1.0f), "REC");
         ImGui::SameLine();
-        ImGui::TextWrapped("%s", status.recordPath.c_str());
+        ImGui::TextWrapped("%s", status.recordPath ? status.recordPath->c_str() : "");
     }
     if (status.quitArmed)
         ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "Ctrl+Q again to quit");

@@ -24,13 +24,13 @@ class PlaySession;
 struct PanelStatus {
     double seconds = 0.0;  // the player's clock
     bool recording = false;
-    std::string recordPath;
+    const std::string* recordPath = nullptr;
     bool quitArmed = false;    // Ctrl+Q pressed once
     bool confirmQuit = false;  // the close button was pressed: ask
     bool twoWindows = false;   // the Output menu is there
     bool outputShown = false;  // the output window is open
     bool outputFullscreen = false;
-    std::vector<std::string> monitors;
+    const std::vector<std::string>* monitors = nullptr;  // their names
 };
 
 struct PanelRequests {

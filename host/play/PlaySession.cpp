@@ -284,15 +284,19 @@ void PlaySession::apply(const ControlAction& action, double seconds) {
             tap(seconds, TempoSource::Osc);
             break;
         case ControlAction::Kind::Recall: {
-            const int slot = action.slot > 0 ? action.slot : bank_.find(action.preset);
+            int slot = action.slot;
             if (slot == 0) {
-                bank_.scan();
-                if (bank_.find(action.preset) == 0) {
-                    reportControlError("no preset " + action.preset + " in the bank", seconds);
-                    break;
+                // A name may be a file added since the last look at the folder.
+                slot = bank_.find(action.preset);
+                if (slot == 0) {
+                    bank_.scan();
+                    slot = bank_.find(action.preset);
                 }
             }
-            recall(slot > 0 ? slot : bank_.find(action.preset), seconds);
+            if (slot == 0)
+                reportControlError("no preset " + action.preset + " in the bank", seconds);
+            else
+                recall(slot, seconds);
             break;
         }
     }

@@ -259,13 +259,13 @@ bool Player::step(std::string* error) {
         PanelStatus status;
         status.seconds = seconds;
         status.recording = recorder_.recording();
-        status.recordPath = recorder_.path();
+        status.recordPath = &recorder_.path();
         status.quitArmed = quitGuard_.armed(seconds);
         status.confirmQuit = confirmQuit_;
         status.twoWindows = twoWindows();
         status.outputShown = twoWindows() && output_.visible();
         status.outputFullscreen = pictureWindow().fullscreen();
-        status.monitors = monitors_;
+        status.monitors = &monitors_;
         confirmQuit_ = false;
         panel_->draw(session_, status,
                      twoWindows() ? static_cast<float>(width) : ControlPanel::kWidth,

@@ -157,7 +157,8 @@ class PlayerWindowTest : public ::testing::Test {
         // are drawn; a busy machine takes its time compiling the shaders.
         bool drawn = false;
         for (int i = 0; i < 120 && !drawn; ++i) {
-            const host::RgbaImage shot = screenshot("start.png");
+            // The picture: the output window, or the one window.
+            const host::RgbaImage shot = screenshot("start.png", output);
             for (size_t p = 0; p < shot.pixels.size() && !drawn; p += 4)
                 drawn = shot.pixels[p] > 16 || shot.pixels[p + 1] > 16 || shot.pixels[p + 2] > 16;
             if (!drawn)
@@ -538,6 +539,8 @@ TEST_F(PlayerWindowTest, TheOutputWindowShowsThePictureAloneAndTheControlWindowT
 TEST_F(PlayerWindowTest, OnlyCtrlQTwiceWithinTwoSecondsQuitsWithOneLine) {
     auto args = realPattern;
     args.pop_back();
+    // Xvfb has one monitor: the output goes full screen there, with a line.
+    args.insert(args.end(), {"--output-monitor", "3"});
     ASSERT_NO_FATAL_FAILURE(play(args));
     key("Escape", output);
     key("Escape");
@@ -551,9 +554,10 @@ TEST_F(PlayerWindowTest, OnlyCtrlQTwiceWithinTwoSecondsQuitsWithOneLine) {
     key("ctrl+q ctrl+q", output);
     EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
     const std::string printed = readFile(dir / "stderr");
-    EXPECT_NE(printed.find("pyrovane-host play: quit (Ctrl+Q twice)\n"), std::string::npos)
-        << printed;
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(printed,
+              "pyrovane-host play: there is no monitor 3 (1 monitor, from 0): full screen on "
+              "monitor 0\n"
+              "pyrovane-host play: quit (Ctrl+Q twice)\n");
 }
 
 TEST_F(PlayerWindowTest, TakesNeverReplaceAFileAndFastPressesLeaveNoEmptyOne) {
