@@ -137,7 +137,7 @@ class PlayerWindowTest : public ::testing::Test {
         ASSERT_GT(pid, 0);
         // The windows' X ids, once they are mapped and named after the plugin.
         const bool two = std::find(args.begin(), args.end(), "--single-window") == args.end();
-        for (int i = 0; i < 300 && (window.empty() || (two && output.empty())); ++i) {
+        for (int i = 0; i < 900 && (window.empty() || (two && output.empty())); ++i) {
             const std::string ids = shellOutput("xdotool search --onlyvisible --pid " +
                                                 std::to_string(pid) + " 2>/dev/null");
             std::istringstream list(ids);
@@ -156,7 +156,7 @@ class PlayerWindowTest : public ::testing::Test {
         // The window is black until the plugin's first frame and the panel
         // are drawn; a busy machine takes its time compiling the shaders.
         bool drawn = false;
-        for (int i = 0; i < 120 && !drawn; ++i) {
+        for (int i = 0; i < 240 && !drawn; ++i) {
             // The picture: the output window, or the one window.
             const host::RgbaImage shot = screenshot("start.png", output);
             for (size_t p = 0; p < shot.pixels.size() && !drawn; p += 4)
@@ -673,19 +673,31 @@ class InProcessPlayerTest : public ::testing::Test {
         steps(5);
     }
 
+    // Each command in turn with frames between: ImGui reads the keys' and
+    // buttons' states once a frame, so a press and its release must not
+    // fall between the same two frames.
+    void driveSteps(const std::vector<std::string>& commands) {
+        for (const std::string& command : commands)
+            ASSERT_NO_FATAL_FAILURE(drive(command));
+    }
+    std::string moveTo(const host::PanelRect& at) const {
+        return "xdotool mousemove --window " + control + " " +
+               std::to_string(static_cast<int>(at.x + at.width / 2)) + " " +
+               std::to_string(static_cast<int>(at.y + at.height / 2));
+    }
+    static std::string typing(const std::string& text) {
+        return "printf %s " + quote(text) + " | xdotool type --delay 30 --file -";
+    }
+
     // Ctrl+click in the panel on parameter `name`'s slider and type `text`.
     void typeInto(const std::string& name, const std::string& text) {
         player.panel()->setFilter(name);
         steps(3);
         const host::PanelRect at = player.panel()->controlRect(index(name));
         ASSERT_GT(at.width, 0.0f) << name;
-        drive("xdotool mousemove --window " + control + " " +
-              std::to_string(static_cast<int>(at.x + at.width / 2)) + " " +
-              std::to_string(static_cast<int>(at.y + at.height / 2)) +
-              " sleep 0.2 keydown ctrl sleep 0.2 mousedown 1 sleep 0.2 mouseup 1 sleep 0.2 keyup "
-              "ctrl sleep 0.3 && printf %s " +
-              quote(text) +
-              " | xdotool type --delay 30 --file - && sleep 0.2 && xdotool key Return sleep 0.2");
+        driveSteps({moveTo(at), "xdotool keydown ctrl", "xdotool mousedown 1", "xdotool mouseup 1",
+                    "xdotool keyup ctrl", typing(text), "xdotool keydown Return",
+                    "xdotool keyup Return"});
     }
 
     host::RgbaImage outputShot(const std::string& name) {
@@ -723,8 +735,8 @@ TEST_F(InProcessPlayerTest, TypedValuesStayInTheRangeAndEscCancelsAnEdit) {
         float held;
     } cases[] = {{"Glow", "1e9", 2.0f},
                  {"Glow", "-5", 0.0f},
-                 {"Columns", "0", 1.0f},
                  {"Columns", "100000", 32.0f},
+                 {"Columns", "0", 1.0f},
                  {"Glow", "1.25", 1.25f}};
     for (const auto& c : cases) {
         ASSERT_NO_FATAL_FAILURE(typeInto(c.name, c.typed));
@@ -736,20 +748,17 @@ TEST_F(InProcessPlayerTest, TypedValuesStayInTheRangeAndEscCancelsAnEdit) {
     steps(3);
     const host::PanelRect at = player.panel()->controlRect(index("Only Slices"));
     ASSERT_GT(at.width, 0.0f);
-    const std::string click =
-        "xdotool mousemove --window " + control + " " +
-        std::to_string(static_cast<int>(at.x + at.width / 2)) + " " +
-        std::to_string(static_cast<int>(at.y + at.height / 2)) +
-        " sleep 0.2 mousedown 1 sleep 0.2 mouseup 1 sleep 0.3 type --delay 30 ";
-    drive(click + "2 && sleep 0.2 && xdotool key Return sleep 0.3");
+    const std::vector<std::string> click = {moveTo(at), "xdotool mousedown 1", "xdotool mouseup 1"};
+    driveSteps(click);
+    driveSteps({typing("2"), "xdotool keydown Return", "xdotool keyup Return"});
+    EXPECT_EQ(player.session().instance().getText(index("Only Slices")), "2");
+    driveSteps(click);
+    driveSteps({typing("1,3"), "xdotool keydown Escape", "xdotool keyup Escape"});
     steps(5);
     EXPECT_EQ(player.session().instance().getText(index("Only Slices")), "2");
-    drive(click + "1,3 && sleep 0.2 && xdotool key Escape sleep 0.3");
-    steps(10);
-    EXPECT_EQ(player.session().instance().getText(index("Only Slices")), "2");
     EXPECT_TRUE(player.quitLine().empty());
-    drive("xdotool windowfocus --sync " + output + " key Escape sleep 0.3");
-    steps(10);
+    drive("xdotool windowfocus --sync " + output + " key Escape");
+    steps(5);
     EXPECT_TRUE(player.quitLine().empty());
 
     // The close button of the output window hides it; of the control
@@ -759,7 +768,8 @@ TEST_F(InProcessPlayerTest, TypedValuesStayInTheRangeAndEscCancelsAnEdit) {
     EXPECT_FALSE(player.output().visible());
     glfwSetWindowShouldClose(player.window().handle(), GLFW_TRUE);
     steps(20);
-    drive("xdotool windowfocus --sync " + control + " key Escape sleep 0.3");
+    driveSteps({"xdotool windowfocus --sync " + control, "xdotool keydown Escape",
+                "xdotool keyup Escape"});
     steps(20);
     EXPECT_TRUE(player.quitLine().empty());
 }
