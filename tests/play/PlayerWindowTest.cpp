@@ -35,6 +35,14 @@
 #include "host/video/VideoInput.h"
 #include "tests/support/LiveGLObjects.h"
 
+// Under AddressSanitizer: the player tests that run in this process load
+// and unload the real plugin and the GL driver, whose allocations are left
+// without a module to name (or suppress) them at exit. The findings of
+// these tests are their own checks.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
