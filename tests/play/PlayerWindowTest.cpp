@@ -488,6 +488,8 @@ TEST(PlayerGLTest, EveryGLObjectIsReleasedAtTheEnd) {
     player.output().pushKey(host::keys::kQ, host::keys::kModControl);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(player.step(&error)) << error;
+    // Two presses in one frame: within two seconds however slow the frames.
+    player.window().pushKey(host::keys::kQ, host::keys::kModControl);
     player.window().pushKey(host::keys::kQ, host::keys::kModControl);
     EXPECT_FALSE(player.step(&error));
     EXPECT_EQ(error, "");
@@ -554,10 +556,11 @@ TEST_F(PlayerWindowTest, OnlyCtrlQTwiceWithinTwoSecondsQuitsWithOneLine) {
     key("Escape");
     EXPECT_TRUE(running());
     key("ctrl+q");
-    std::this_thread::sleep_for(2500ms);  // too late for a second press
+    // Too late for a second press, even if a slow frame holds up the first.
+    std::this_thread::sleep_for(3500ms);
     key("ctrl+q", output);
     EXPECT_TRUE(running()) << readFile(dir / "stderr");
-    std::this_thread::sleep_for(2500ms);
+    std::this_thread::sleep_for(3500ms);
     EXPECT_TRUE(running());
     key("ctrl+q ctrl+q", output);
     EXPECT_EQ(exitCode(), 0) << readFile(dir / "stderr");
