@@ -78,7 +78,18 @@ std::string PresetBank::newSlotPath(const std::string& name) const {
         const unsigned char byte = static_cast<unsigned char>(c);
         safe += (std::isalnum(byte) || c == ' ' || c == '_' || c == '-' || byte >= 128) ? c : '-';
     }
+    // After the highest number in front of a file name, so the new slot
+    // comes last.
     size_t number = slots_.size() + 1;
+    for (const PresetSlot& slot : slots_) {
+        const std::string stem = std::filesystem::path(slot.path).stem().string();
+        size_t digits = 0;
+        while (digits < stem.size() && digits < 6 &&
+               std::isdigit(static_cast<unsigned char>(stem[digits])))
+            ++digits;
+        if (digits > 0)
+            number = std::max(number, static_cast<size_t>(std::stoul(stem.substr(0, digits))) + 1);
+    }
     std::string path;
     std::error_code error;
     do {

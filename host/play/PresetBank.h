@@ -36,7 +36,8 @@ class PresetBank {
     // when none does.
     int find(const std::string& name) const;
     // Where a new slot named `name` goes ("preset" when empty): the folder,
-    // the next number, the name with anything unsafe in a file name as '-'.
+    // a number above every file's, the name with anything unsafe in a file
+    // name as '-'.
     std::string newSlotPath(const std::string& name) const;
     // Marks a preset file (in the bank or not) as one that did not load
     // whole, or clears the mark.

@@ -36,8 +36,8 @@ TEST(PresetBankTest, SlotsAreTheFolderssPresetsInNameOrder) {
     for (const auto& f : finds)
         EXPECT_EQ(bank.find(f.name), f.slot) << f.name;
 
-    // A new slot takes the next number free in the folder and a safe name.
-    EXPECT_EQ(bank.newSlotPath("a/b:c"), (dir / "06-a-b-c.json").string());
+    // A new slot comes last, after the highest number, with a safe name.
+    EXPECT_EQ(bank.newSlotPath("a/b:c"), (dir / "11-a-b-c.json").string());
 
     bank.markFailed(bank.slot(2)->path, true);
     EXPECT_TRUE(bank.slot(2)->failed);
