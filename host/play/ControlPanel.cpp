@@ -435,11 +435,14 @@ void ControlPanel::draw(PlaySession& session, const PanelStatus& status, float w
     if (status.quitArmed)
         ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "Ctrl+Q again to quit");
     drawTempo(session, status);
-    if (ImGui::CollapsingHeader("Bank", ImGuiTreeNodeFlags_DefaultOpen))
+    // Open at the start in a control window of its own; over the picture,
+    // where height is short, the parameters come first.
+    if (ImGui::CollapsingHeader("Bank", status.twoWindows ? ImGuiTreeNodeFlags_DefaultOpen : 0))
         drawBank(session, requests);
 
     // The tabs take what the log pane leaves, whichever is open.
-    ImGui::BeginChild("tabs", ImVec2(0.0f, -kLogHeight));
+    const float logHeight = std::min(kLogHeight, 0.2f * height);
+    ImGui::BeginChild("tabs", ImVec2(0.0f, -logHeight));
     if (ImGui::BeginTabBar("sections")) {
         if (ImGui::BeginTabItem("Parameters")) {
             drawParameters(session);
