@@ -1,8 +1,11 @@
-// The player's window under Xvfb, driven as a person drives it: keys through
-// xdotool (the X test extension, as from a keyboard), screenshots through
-// ImageMagick's import. Run by ctest inside xvfb-run; each test starts
-// `pyrovane-host play` as its own process, except the GL-object count, which
-// needs the window's context in this process.
+// The player's windows under Xvfb, driven as a person drives them: keys and
+// the mouse through xdotool (the X test extension, as from a keyboard),
+// screenshots through ImageMagick's import. Run by ctest inside xvfb-run.
+// PlayerWindowTest starts `pyrovane-host play` as its own process; the
+// GL-object count needs the window's context in this process, and
+// InProcessPlayerTest steps a Player here while xdotool works on a thread,
+// to find the panel's controls, push MIDI bytes through the seam and press
+// the close buttons as GLFW reports them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <lo/lo.h>
