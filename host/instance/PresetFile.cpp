@@ -120,7 +120,7 @@ bool readParameters(JsonReader& reader, const std::string& file,
 }  // namespace
 
 std::string presetJson(const std::string& pluginName, const std::vector<ParameterInfo>& params,
-                       const std::vector<ParameterSetting>& values) {
+                       const std::vector<ParameterSetting>& values, double bpm) {
     std::vector<std::string> lines;
     for (const ParameterInfo& param : params) {
         if (param.type == FF_TYPE_EVENT || param.index >= values.size())
@@ -130,8 +130,20 @@ std::string presetJson(const std::string& pluginName, const std::vector<Paramete
     std::string text = "{\n  \"plugin\": " + quoted(pluginName) + ",\n  \"parameters\": {\n";
     for (size_t i = 0; i < lines.size(); ++i)
         text += lines[i] + (i + 1 < lines.size() ? ",\n" : "\n");
-    text += "  }\n}\n";
+    text += "  }";
+    if (bpm > 0.0 && std::isfinite(bpm))
+        text += ",\n  \"bpm\": " + formatNumber(static_cast<float>(bpm));
+    text += "\n}\n";
     return text;
+}
+
+double presetBpm(const std::string& text) {
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("bpm") ||
+        !document["bpm"].is_number())
+        return 0.0;
+    const double bpm = document["bpm"].get<double>();
+    return bpm > 0.0 && std::isfinite(bpm) ? bpm : 0.0;
 }
 
 bool parsePreset(const std::string& text, const std::string& file,

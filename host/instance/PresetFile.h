@@ -10,8 +10,11 @@
 //       "Scale": 2.5,
 //       "Hold Fire": false,
 //       "Only Slices": "1,3"
-//     }
+//     },
+//     "bpm": 128
 //   }
+//
+// "bpm", the tempo the look was made at, is there when there was one.
 //
 // Each parameter goes on a line of its own, so a mistake is reported by its
 // line. Events are momentary and are not kept.
@@ -27,9 +30,13 @@
 namespace host {
 
 // The file's text for the plugin `pluginName` whose current values are
-// `values` (one per parameter, by index; events are left out).
+// `values` (one per parameter, by index; events are left out), with the
+// tempo when `bpm` is above 0.
 std::string presetJson(const std::string& pluginName, const std::vector<ParameterInfo>& params,
-                       const std::vector<ParameterSetting>& values);
+                       const std::vector<ParameterSetting>& values, double bpm = 0.0);
+
+// The tempo saved in preset text; 0 when it holds none (or none above 0).
+double presetBpm(const std::string& text);
 
 // A preset file larger than this is refused unread.
 constexpr size_t kPresetFileBytes = size_t{16} << 20;

@@ -15,7 +15,7 @@ namespace host {
 
 namespace {
 
-constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kControlChange = 0xB0;
+constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kControlChange = 0xB0, kProgramChange = 0xC0;
 
 const char* controlWord(MidiBinding::Control control) {
     return control == MidiBinding::Control::Note ? "note" : "cc";
@@ -194,6 +194,16 @@ void MidiMap::receive(const uint8_t* bytes, size_t size, std::vector<ControlActi
                       const MidiBinding** learned) {
     if (learned)
         *learned = nullptr;
+    // A program change recalls the bank's slot of that number (program 0
+    // is slot 1), on any channel.
+    if (bytes && size >= 2 && (bytes[0] & 0xF0) == kProgramChange && bytes[1] < 0x80) {
+        ControlAction recall;
+        recall.kind = ControlAction::Kind::Recall;
+        recall.slot = bytes[1] + 1;
+        if (actions)
+            actions->push_back(recall);
+        return;
+    }
     if (!bytes || size < 3)
         return;
     const uint8_t status = bytes[0] & 0xF0;

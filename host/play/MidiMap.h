@@ -2,7 +2,8 @@
 // RtMidi's callback hands them over), actions out. A control change drives
 // a value over the parameter's range (an option over its options, a boolean
 // on at 64 and up, an event pressed at 64 and up); a note-on presses an
-// event, toggles a boolean and drives any other value by its velocity.
+// event, toggles a boolean and drives any other value by its velocity. A
+// program change recalls a slot of the preset bank.
 //
 // Learning: learn(index) waits for the next control change or note-on and
 // binds that control to the parameter (a control bound before moves to it).

@@ -111,6 +111,15 @@ bool OscRouter::route(const OscMessage& message, ControlAction* action, std::str
         action->bpm = arguments[0].number;
         return true;
     }
+    // A bank slot by number or name; the session finds it in the bank.
+    const std::string preset = "/preset/";
+    if (path.compare(0, preset.size(), preset) == 0 && path.size() > preset.size()) {
+        if (!arguments.empty())
+            return fail(error, path + " takes no arguments");
+        action->kind = ControlAction::Kind::Recall;
+        action->preset = path.substr(preset.size());
+        return true;
+    }
     const std::string press = "/press/", param = "/param/";
     if (path.compare(0, press.size(), press) == 0) {
         const ParameterInfo* info = find(path.substr(press.size()));
@@ -164,6 +173,7 @@ std::vector<std::string> OscRouter::addresses() const {
     }
     list.push_back("/bpm f");
     list.push_back("/tap");
+    list.push_back("/preset/<number or name>");
     return list;
 }
 

@@ -1,6 +1,7 @@
 // OSC addresses to actions, with no sockets: `/param/<name> value` sets a
 // parameter (a number, an option text, true or false), `/press/<name>`
-// presses one, `/bpm f` sets the tempo and `/tap` taps it. `<name>` is the
+// presses one, `/bpm f` sets the tempo, `/tap` taps it and `/preset/<n>` or
+// `/preset/<name>` recalls a slot of the bank. `<name>` is the
 // parameter's name in lower case with every run of other characters turned
 // into one '-' ("Hold Fire" is `hold-fire`). Addresses and texts from the
 // packet appear in error lines only as short escaped excerpts.

@@ -96,12 +96,34 @@ TEST(MidiMapTest, ANotePressesAnEventAndTogglesABoolean) {
     EXPECT_TRUE(send(map, {0x99, 36, 0}).empty());
 }
 
+TEST(MidiMapTest, AProgramChangeRecallsABankSlotEvenWhileLearning) {
+    host::MidiMap map(playtest::playParameters());
+    const struct {
+        Bytes bytes;
+        int slot;  // 0: no action
+    } cases[] = {
+        {{0xC0, 0}, 1}, {{0xCF, 2}, 3}, {{0xC0, 127}, 128}, {{0xC0}, 0}, {{0xC0, 0x80}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto actions = send(map, c.bytes);
+        ASSERT_EQ(actions.size(), c.slot > 0 ? 1u : 0u);
+        if (c.slot > 0) {
+            EXPECT_EQ(actions[0].kind, Kind::Recall);
+            EXPECT_EQ(actions[0].slot, c.slot);
+        }
+    }
+    map.learn(kScale);
+    EXPECT_EQ(send(map, {0xC0, 4}).size(), 1u);
+    EXPECT_EQ(map.learning(), static_cast<int>(kScale));
+}
+
 TEST(MidiMapTest, LearningRebindsAndIgnoresWhatIsNoControl) {
     host::MidiMap map(playtest::playParameters());
     map.learn(kScale);
-    // Clock, a program change, a short message and sysex do not bind.
+    // Clock, a short message and sysex do not bind (a program change
+    // recalls a preset instead, see above).
     for (const Bytes& bytes :
-         std::vector<Bytes>{{0xF8}, {0xC0, 5}, {0xB0, 21}, {0xF0, 1, 2, 0xF7}, {0x80, 60, 0}, {}}) {
+         std::vector<Bytes>{{0xF8}, {0xB0, 21}, {0xF0, 1, 2, 0xF7}, {0x80, 60, 0}, {}}) {
         const host::MidiBinding* learned = nullptr;
         std::vector<host::ControlAction> actions;
         map.receive(bytes.data(), bytes.size(), &actions, &learned);

@@ -91,6 +91,17 @@ TEST(OscRouterTest, MessagesBecomeActions) {
     EXPECT_EQ(action.setting.text, "1,3");
 }
 
+TEST(OscRouterTest, PresetAddressesRecallABankSlotByNumberOrName) {
+    const host::OscRouter router(playtest::playParameters());
+    for (const char* name : {"3", "blue-gas", "Blue Gas"}) {
+        host::ControlAction action;
+        std::string error;
+        ASSERT_TRUE(router.route({std::string("/preset/") + name, {}}, &action, &error)) << error;
+        EXPECT_EQ(action.kind, host::ControlAction::Kind::Recall);
+        EXPECT_EQ(action.preset, name);
+    }
+}
+
 TEST(OscRouterTest, UnknownAddressesAndWrongArgumentsAreRefusedWithALine) {
     const auto params = playtest::playParameters();
     const host::OscRouter router(params);
@@ -124,6 +135,8 @@ TEST(OscRouterTest, UnknownAddressesAndWrongArgumentsAreRefusedWithALine) {
         {"/bpm", {number(HUGE_VAL, 'd')}},
         {"/bpm", {number(std::nan(""), 'd')}},
         {"/tap", {number(1)}},
+        {"/preset/", {}},
+        {"/preset/2", {number(1)}},
     };
     for (const auto& message : cases) {
         host::ControlAction action;
@@ -175,7 +188,8 @@ TEST(OscRouterTest, TheAddressListAndSharedNames) {
     EXPECT_EQ(addresses.front(), "/press/event-1");
     EXPECT_NE(std::find(addresses.begin(), addresses.end(), "/param/hold"), addresses.end());
     EXPECT_EQ(std::count(addresses.begin(), addresses.end(), "/param/hold-"), 1);
-    EXPECT_EQ(addresses.back(), "/tap");
+    EXPECT_NE(std::find(addresses.begin(), addresses.end(), "/tap"), addresses.end());
+    EXPECT_EQ(addresses.back(), "/preset/<number or name>");
     EXPECT_TRUE(router.clashes().empty());
 
     params.push_back(playtest::parameter("hold", FF_TYPE_BOOLEAN, ""));

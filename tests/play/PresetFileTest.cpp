@@ -64,6 +64,19 @@ TEST(PresetFileTest, EveryValueRoundTrips) {
     }
 }
 
+TEST(PresetFileTest, TheTempoTravelsWithThePreset) {
+    const auto params = playtest::playParameters();
+    const std::string with = host::presetJson("P", params, valuesOf(params), 128.5);
+    EXPECT_EQ(host::presetBpm(with), 128.5);
+    std::vector<ParameterSetting> settings;
+    std::vector<std::string> errors, warnings;
+    EXPECT_TRUE(host::parsePreset(with, "p.json", params, &settings, &errors, &warnings));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(host::presetBpm(host::presetJson("P", params, valuesOf(params))), 0.0);
+    for (const char* text : {"{\"bpm\": -3}", "{\"bpm\": \"fast\"}", "[1]", "not json", ""})
+        EXPECT_EQ(host::presetBpm(text), 0.0) << text;
+}
+
 TEST(PresetFileTest, BadEntriesAreReportedByLineAndTheRestLoads) {
     const std::string text =
         "{\n"
