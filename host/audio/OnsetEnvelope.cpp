@@ -10,6 +10,8 @@ namespace host {
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Bins of 22050 / 512 = 43 Hz; bin k belongs to band floor(3 log2 k).
 constexpr size_t kBins = kEnvelopeWindow / 2 + 1;
 // Bands up to this one (bins 1 to 4, 43 to 172 Hz) are the bass.
@@ -36,7 +38,7 @@ OnsetEnvelopeBuilder::OnsetEnvelopeBuilder() {
     // onset at its start.
     lastBands_.fill(0.0f);
     for (size_t i = 0; i < kEnvelopeWindow; ++i)
-        hann_[i] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(kEnvelopeWindow)));
+        hann_[i] = float(0.5 - 0.5 * std::cos(2.0 * kPi * double(i) / double(kEnvelopeWindow)));
 }
 
 void OnsetEnvelopeBuilder::add(const float* samples, size_t count) {

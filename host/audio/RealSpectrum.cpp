@@ -4,6 +4,10 @@
 
 namespace host {
 
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
 RealSpectrum::RealSpectrum(size_t size)
     : size_(size),
       half_(size / 2),
@@ -16,13 +20,13 @@ RealSpectrum::RealSpectrum(size_t size)
       im_(size / 2) {
     for (size_t h = 1; h < half_; h *= 2) {
         for (size_t k = 0; k < h; ++k) {
-            const double angle = -M_PI * double(k) / double(h);
+            const double angle = -kPi * double(k) / double(h);
             stageRe_[h + k] = float(std::cos(angle));
             stageIm_[h + k] = float(std::sin(angle));
         }
     }
     for (size_t k = 0; k <= half_; ++k) {
-        const double angle = -2.0 * M_PI * double(k) / double(size);
+        const double angle = -2.0 * kPi * double(k) / double(size);
         untangleRe_[k] = float(std::cos(angle));
         untangleIm_[k] = float(std::sin(angle));
     }

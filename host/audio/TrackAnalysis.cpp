@@ -2,6 +2,8 @@
 // "pipe:3" as one of its protocols.
 #include "host/audio/TrackAnalysis.h"
 
+#include <initializer_list>
+
 #include "host/audio/StrongOnsets.h"
 #include "host/platform/ChildProcess.h"
 
