@@ -49,10 +49,13 @@ void FrameClock::advanceBeat() {
     const int32_t quarter = static_cast<int32_t>(wholeQuarters) & 3;
     beatFraction_ = quarters - wholeQuarters;
     // The first frame on the host's beat counts no step: there is no earlier
-    // quarter of the host's to compare with. The count goes on from the
-    // beats the clock counted, so the position stays within the beat.
+    // quarter of the host's to compare with. The count goes on from the bar
+    // the clock had counted to, at the host's quarter of the bar, so whole
+    // bars of the count ("Every Bar") start on the host's bar lines.
     if (followingHostBeats_ && quarter != lastQuarter_)
         beatCount_ += 1.0;
+    else if (!followingHostBeats_)
+        beatCount_ = 4.0 * std::floor(beatCount_ / 4.0) + quarter;
     followingHostBeats_ = true;
     lastQuarter_ = quarter;
     beatPosition_ = beatCount_ + beatFraction_;

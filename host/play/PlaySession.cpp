@@ -244,6 +244,8 @@ void PlaySession::takeShowControl(double seconds) {
     if (midiMap_) {
         std::vector<ControlAction> actions;
         for (const std::vector<uint8_t>& bytes : midi_.take()) {
+            if (midiClock_.receive(bytes.data(), bytes.size(), seconds))
+                continue;
             const MidiBinding* learned = nullptr;
             midiMap_->receive(bytes.data(), bytes.size(), &actions, &learned);
             if (!learned)
@@ -457,8 +459,18 @@ bool PlaySession::frame(double seconds, std::string* error) {
     }
     if (sendTime_)
         instance_.setTime(seconds);
-    if (tempo_.bpm() > 0.0)
+    // The tempo's sources, first first: MIDI clock while it pulses, then
+    // taps and /bpm.
+    const bool clockDrives = midiClock_.drives(seconds);
+    if (clockDrives != clockDrove_) {
+        report(clockDrives ? "tempo from MIDI clock" : "tempo from taps and /bpm");
+        clockDrove_ = clockDrives;
+    }
+    if (clockDrives) {
+        instance_.setBeatInfo(static_cast<float>(midiClock_.bpm()), midiClock_.barPhase(seconds));
+    } else if (tempo_.bpm() > 0.0) {
         instance_.setBeatInfo(static_cast<float>(tempo_.bpm()), tempo_.barPhase(seconds));
+    }
 
     // Presses of the frame before end first, so a key hit on consecutive
     // frames still rises each time.

@@ -20,6 +20,7 @@
 #include "host/play/KeyMap.h"
 #include "host/play/LiveCues.h"
 #include "host/play/LiveInput.h"
+#include "host/play/MidiClock.h"
 #include "host/play/MidiInput.h"
 #include "host/play/MidiMap.h"
 #include "host/play/OscListener.h"
@@ -169,6 +170,10 @@ class PlaySession {
     OscListener osc_;
     std::unique_ptr<OscRouter> oscRouter_;
     MidiInput midi_;
+    // MIDI clock on the control port; while it pulses it drives the beat,
+    // before taps and /bpm.
+    MidiClock midiClock_;
+    bool clockDrove_ = false;  // for the line that says which source drives
     std::unique_ptr<MidiMap> midiMap_;
     std::string midiMapPath_;
     // Bad OSC or MIDI messages: at most one line a second, with a count of

@@ -62,6 +62,7 @@ class RenderJob {
     const FFGLTextureStruct* inputRecord_ = nullptr;
     BeatClock beats_{{}};
     std::vector<double> onsets_;  // seconds
+    bool holdBeat_ = false;       // a track with no beat: the beat stands still
     double framesSeconds_ = 0.0;
 };
 

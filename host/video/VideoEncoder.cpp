@@ -44,6 +44,8 @@ bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t wi
                      "-t", seconds, "-c:a", format == VideoFormat::Mp4 ? "aac" : "pcm_s16le"});
         if (format == VideoFormat::Mp4)
             args.insert(args.end(), {"-b:a", "192k"});
+        if (!sound.filter.empty())
+            args.insert(args.end(), {"-af", sound.filter});
     }
     if (format == VideoFormat::Mp4) {
         // The cheapest preset: where GL itself runs on the processor (Mesa's

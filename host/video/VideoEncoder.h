@@ -19,6 +19,9 @@ enum class VideoFormat { Mp4, Mov };
 struct SoundTrack {
     std::string path;  // empty: a silent video
     double seconds = 0.0;
+    // An ffmpeg audio filter the track goes through (the one its analysis
+    // used, so beats and sound share one timeline); empty: none.
+    std::string filter;
 };
 
 class VideoEncoder : public FrameSink {

@@ -1,4 +1,4 @@
-// What decodeAudio says of files that ffmpeg reads but that hold no sound.
+// What analyseTrack says of files that ffmpeg reads but that hold no sound.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/audio/AudioDecoder.h"
+#include "host/audio/TrackAnalysis.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ TEST(AudioFileMessage, APictureOrASilentVideoHasNoAudioStream) {
                               .c_str()),
               0);
     for (const fs::path& path : {picture, video}) {
-        host::AudioTrack track;
+        host::TrackAnalysis analysis;
         std::string error;
-        EXPECT_FALSE(host::decodeAudio(path.string(), &track, &error));
+        EXPECT_FALSE(host::analyseTrack(path.string(), false, &analysis, &error));
         EXPECT_EQ(error, path.string() + " has no audio stream");
     }
     fs::remove_all(dir);

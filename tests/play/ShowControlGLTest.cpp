@@ -284,4 +284,33 @@ TEST_F(ShowControlGLTest, MidiLearnsAndDrivesThePluginAndSavesItsMap) {
     EXPECT_FLOAT_EQ(again.instance().getFloat(index("Scale")), 0.2f);
 }
 
+TEST_F(ShowControlGLTest, MidiClockOnTheControlPortDrivesTheBeatWhileItPulses) {
+    host::PlayOptions withMidi = options();
+    withMidi.midi = true;
+    withMidi.midiMapPath = (dir / "map.json").string();
+    testing::internal::CaptureStderr();
+    std::string error;
+    const bool started = session.start(withMidi, &error);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << error;
+    // Start, then 120 bpm: 48 pulses a second, four every five frames.
+    session.midiInput().push({0xFA});
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame % 5 == 0) {
+            for (int i = 0; i < 4; ++i)
+                session.midiInput().push({0xF8});
+        }
+        ASSERT_TRUE(session.frame(clock, &error)) << error;
+        clock += 1.0 / 60.0;
+    }
+    EXPECT_EQ(logLines("tempo from MIDI clock"), 1u);
+    EXPECT_EQ(logLines("MIDI: "), 0u) << "clock bytes are not learned as controls";
+    // The clock stops pulsing: taps and /bpm take over after half a second.
+    for (int frame = 0; frame < 40; ++frame) {
+        ASSERT_TRUE(session.frame(clock, &error)) << error;
+        clock += 1.0 / 60.0;
+    }
+    EXPECT_EQ(logLines("tempo from taps and /bpm"), 1u);
+}
+
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(FrameClockGLTest, HostTimeGivesTheFrameDelta) {
     const probe::FrameSeen first = frameAt(100.0);
     EXPECT_EQ(first.frameDelta, 1.0f / 60.0f) << "the first frame is 1/60 s whatever the time";
     EXPECT_EQ(first.effectTime, static_cast<double>(1.0f / 60.0f));
-    EXPECT_EQ(first.beatCount, 0.0) << "the first frame never counts a step";
+    EXPECT_EQ(first.beatCount, 3.0) << "the first frame takes the host's quarter, counting no step";
 
     // Steps of a fast host, of one that exports slowly, and up to 1 s: the
     // delta is the host's step whatever the wall clock did meanwhile.
@@ -116,13 +116,13 @@ TEST_F(FrameClockGLTest, BarPhaseStepsTheBeatCount) {
         {"quarters 0 1 2 3", {0.1f, 0.3f, 0.6f, 0.8f}, {0, 1, 2, 3}, 3.0 + (3.2f - 3.0f)},
         {"0.1 then 0.9", {0.1f, 0.9f}, {0, 1}, 1.0 + (3.6f - 3.0f)},
         {"same quarter", {0.0f, 0.1f, 0.2f}, {0, 0, 0}, 0.8f},
-        {"wrap to the next bar", {0.8f, 0.1f, 0.3f}, {0, 1, 2}, 2.0 + (1.2f - 1.0f)},
-        {"negative phase", {-0.25f, 0.0f}, {0, 1}, 1.0},
-        {"huge phase reads 0", {0.3f, 16777216.0f}, {0, 1}, 1.0},
+        {"wrap to the next bar", {0.8f, 0.1f, 0.3f}, {3, 4, 5}, 5.0 + (1.2f - 1.0f)},
+        {"negative phase", {-0.25f, 0.0f}, {3, 4}, 4.0},
+        {"huge phase reads 0", {0.3f, 16777216.0f}, {1, 2}, 2.0},
         {"non-finite phase ignored",
          {0.3f, std::numeric_limits<float>::quiet_NaN()},
-         {0, 0},
-         1.2f - 1.0f},
+         {1, 1},
+         1.0 + (1.2f - 1.0f)},
     };
     for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.what);
@@ -148,14 +148,15 @@ TEST_F(FrameClockGLTest, BeatRunsOnTheClockUntilTheHostSendsBeatInfo) {
     };
     // 120 beats per minute: two beats a second of effect time, the first
     // frame 1/60 s. Then the host's bar phase takes over and the count goes
-    // on from the beats the clock counted, the first host frame stepping none.
+    // on in the bar the clock had counted to, at the host's quarter (the
+    // third), the first host frame stepping none.
     const Step steps[] = {
         {100.0, -1.0f, 2.0 / 60.0, 0.0},
         {100.25, -1.0f, 0.5 + 2.0 / 60.0, 0.0},
         {100.5, -1.0f, 1.0 + 2.0 / 60.0, 1.0},
-        {100.75, 0.6f, 1.4, 1.0},
-        {101.0, 0.8f, 2.2, 2.0},
-        {101.25, 0.8f, 2.2, 2.0},
+        {100.75, 0.6f, 2.4, 2.0},
+        {101.0, 0.8f, 3.2, 3.0},
+        {101.25, 0.8f, 3.2, 3.0},
     };
     for (const Step& step : steps) {
         if (step.barPhase >= 0.0f)
