@@ -61,6 +61,10 @@ bool PlaySession::outputSize(const PlayOptions& options, uint32_t* width, uint32
 
 void PlaySession::report(const std::string& line) {
     std::fprintf(stderr, "pyrovane-host play: %s\n", line.c_str());
+    showInLog(line);
+}
+
+void PlaySession::showInLog(const std::string& line) {
     log_.push_back(line);
     while (log_.size() > kLogLines)
         log_.pop_front();

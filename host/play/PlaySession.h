@@ -130,6 +130,9 @@ class PlaySession {
     // Adds a line to the pane and prints it (stdout for the plugin's lines,
     // stderr for the player's).
     void report(const std::string& line);
+    // Adds a line to the pane only (the about line, which the terminal does
+    // not need on every start).
+    void showInLog(const std::string& line);
     static constexpr size_t kLogLines = 200;
 
   private:

@@ -60,7 +60,7 @@ bool Player::open(const PlayOptions& options, std::string* error) {
     if (twoWindows())
         glfwSetWindowTitle(output_.handle(), ("pyrovane-host play: " + name + " (output)").c_str());
     // The about line opens the log pane.
-    session_.report(std::string("pyrovane-host ") + tolix::kVersion + ". " + kHostLicence);
+    session_.showInLog(std::string("pyrovane-host ") + tolix::kVersion + ". " + kHostLicence);
     panel_ = std::make_unique<ControlPanel>(buildControls(session_.params()));
 
     IMGUI_CHECKVERSION();
