@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/audio/RealSpectrum.h"
+#include "host/audio/RealFft.h"
 
 namespace host {
 
@@ -79,7 +79,7 @@ OnsetEnvelope OnsetEnvelopeBuilder::finish() {
 }
 
 void OnsetEnvelopeBuilder::analyseWindow() {
-    static thread_local RealSpectrum spectrum(kEnvelopeWindow);
+    static thread_local RealFft spectrum(kEnvelopeWindow);
     static const BandTable bands_;
     std::array<float, kEnvelopeWindow> windowed;
     double energy = 0.0;

@@ -1,7 +1,7 @@
-// The power spectrum of a block of real samples whose length is a power of
-// two: the block is read as half as many complex values, transformed in
-// place (radix 2, real and imaginary parts in arrays of their own) and the
-// spectrum of the real block is untangled from it.
+// A fast Fourier transform of real samples, for the power spectrum of a block whose length is a
+// power of two: the block is read as half as many complex values, transformed in place (radix 2,
+// real and imaginary parts in arrays of their own) and the spectrum of the real block is untangled
+// from it.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +9,10 @@
 
 namespace host {
 
-class RealSpectrum {
+class RealFft {
   public:
     // `size`: a power of two, at least 4.
-    explicit RealSpectrum(size_t size);
+    explicit RealFft(size_t size);
     // |X[k]|^2 for k = 0 .. size/2 of `samples` (size values) into `power`.
     void power(const float* samples, float* power);
     size_t size() const { return size_; }

@@ -1,4 +1,4 @@
-#include "host/audio/RealSpectrum.h"
+#include "host/audio/RealFft.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
-RealSpectrum::RealSpectrum(size_t size)
+RealFft::RealFft(size_t size)
     : size_(size),
       half_(size / 2),
       stageRe_(size / 2),
@@ -41,7 +41,7 @@ RealSpectrum::RealSpectrum(size_t size)
     }
 }
 
-void RealSpectrum::power(const float* samples, float* power) {
+void RealFft::power(const float* samples, float* power) {
     // z[n] = x[2n] + i x[2n+1], in bit-reversed order.
     for (size_t n = 0; n < half_; ++n) {
         re_[reversed_[n]] = samples[2 * n];
