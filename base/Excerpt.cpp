@@ -1,6 +1,7 @@
 // Walks the bytes once and stops at the limit, so a 10 MB value costs no
 // more than a short one.
 #include "base/Excerpt.h"
+#include "base/Utf8Sequence.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,35 +14,6 @@ void appendHex(std::string* out, const char* form, uint32_t value) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, form, value);
     *out += buffer;
-}
-
-// The length of the well-formed UTF-8 sequence at `at` (2 to 4 bytes) and its
-// code point; 0 when the bytes there are no such sequence.
-size_t utf8Sequence(std::string_view text, size_t at, uint32_t* code) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    size_t length = 0;
-    uint32_t value = 0, least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (byte(at + i) & 0x3Fu);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    *code = value;
-    return length;
 }
 
 // Code points a terminal acts on or that reorder the line around them: the
