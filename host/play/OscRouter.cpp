@@ -115,7 +115,7 @@ bool OscRouter::route(const OscMessage& message, ControlAction* action, std::str
     const std::string preset = "/preset/";
     if (path.compare(0, preset.size(), preset) == 0 && path.size() > preset.size()) {
         if (!arguments.empty())
-            return fail(error, path + " takes no arguments");
+            return fail(error, tolix::quotedExcerpt(path) + " takes no arguments");
         action->kind = ControlAction::Kind::Recall;
         action->preset = path.substr(preset.size());
         return true;

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/Excerpt.h"
 #include "base/Fail.h"
 #include "host/instance/LogCapture.h"
 #include "host/instance/ParameterListing.h"
@@ -296,7 +297,8 @@ void PlaySession::apply(const ControlAction& action, double seconds) {
                 }
             }
             if (slot == 0)
-                reportControlError("no preset " + action.preset + " in the bank", seconds);
+                reportControlError(
+                    "no preset " + tolix::quotedExcerpt(action.preset) + " in the bank", seconds);
             else
                 recall(slot, seconds);
             break;

@@ -58,6 +58,9 @@ const PresetSlot* PresetBank::slot(int number) const {
 
 int PresetBank::find(const std::string& name) const {
     if (allDigits(name)) {
+        // No bank has a million slots; longer numbers would overflow.
+        if (name.size() > 6)
+            return 0;
         const int number = std::atoi(name.c_str());
         return slot(number) ? number : 0;
     }

@@ -133,7 +133,7 @@ TEST_F(PresetBankGLTest, SlotsAreRecalledByKeyOscAndMidiProgramChange) {
     lo_send(address, "/preset/9", "");
     ASSERT_TRUE(runUntil([&] {
         return std::any_of(session.log().begin(), session.log().end(), [](const std::string& l) {
-            return l.find("no preset nothing in the bank") != std::string::npos;
+            return l.find("no preset \"nothing\" in the bank") != std::string::npos;
         });
     }));
 

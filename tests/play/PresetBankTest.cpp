@@ -31,8 +31,18 @@ TEST(PresetBankTest, SlotsAreTheFolderssPresetsInNameOrder) {
     const struct {
         const char* name;
         int slot;
-    } finds[] = {{"2", 2},     {"Blue Gas", 2}, {"blue-gas", 2}, {"BLUE GAS", 2}, {"7", 0},
-                 {"plain", 5}, {"9", 0},        {"", 0},         {"cold", 0}};
+    } finds[] = {{"2", 2},
+                 {"Blue Gas", 2},
+                 {"blue-gas", 2},
+                 {"BLUE GAS", 2},
+                 {"7", 0},
+                 {"plain", 5},
+                 {"9", 0},
+                 {"", 0},
+                 {"cold", 0},
+                 // A number longer than any bank's slots never overflows.
+                 {"99999999999999999999", 0},
+                 {"000002", 2}};
     for (const auto& f : finds)
         EXPECT_EQ(bank.find(f.name), f.slot) << f.name;
 
