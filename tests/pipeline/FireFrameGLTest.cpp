@@ -2,7 +2,7 @@
 // columns of a 320x180 output, seen only in the host framebuffer. The input
 // is a dim pattern (no channel above 43), so anything brighter is the
 // effect's light, and a pixel that equals the pattern shows the input
-// untouched. Every run starts a fresh instance on the manual clock, so runs
+// untouched. Every run starts a fresh instance on the same host times, so runs
 // are repeatable to the bit.
 #include <gtest/gtest.h>
 
