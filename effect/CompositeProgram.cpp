@@ -2,9 +2,11 @@
 
 #include <GL/glew.h>
 
+#include <string>
+
 #include "gl/FullscreenTriangle.h"
 #include "gl/GLSLPrelude.h"
-#include "gl/PassState.h"
+#include "gl/UniformFetch.h"
 
 namespace tolix {
 
@@ -17,8 +19,6 @@ const char* const kVariantDefines[kCompositeVariantCount] = {
     "#define COMPOSITE_FIRE\n",
     "#define COMPOSITE_FIRE\n#define COMPOSITE_TAPS\n",
 };
-
-}  // namespace
 
 const char* const kCompositeFragmentBody = R"GLSL(
 uniform sampler2D uIn;
@@ -57,7 +57,7 @@ void main() {
         f.rgb += g * 0.45 * uGlow;
     }
 
-    if (uMode == 0 && uHaze > 0.0) {
+    if (uMode == OUTPUT_OVER_INPUT && uHaze > 0.0) {
         // Heat from the blurred fire decides how far the picture shimmers.
         float h = clamp(dot(g, vec3(0.5, 0.35, 0.15)) * 1.5, 0.0, 1.0);
         vec2 q = (vUV / uTexel) * 0.035 + vec2(0.0, uTime * 2.2);
@@ -68,9 +68,9 @@ void main() {
 #endif
 
     vec4 base = vec4(0.0);
-    if (uMode == 0) {
+    if (uMode == OUTPUT_OVER_INPUT) {
         base = texture(uIn, uv * uMaxUV);
-    } else if (uMode == 2) {
+    } else if (uMode == OUTPUT_OVER_BLACK) {
         base = vec4(0.0, 0.0, 0.0, 1.0);
     }
 
@@ -83,9 +83,14 @@ void main() {
 #endif
 )GLSL";
 
+}  // namespace
+
 CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
-    if (!uniforms.hasFire)
-        return uniforms.mode == kOutputOverInput ? kCompositeInputOnly : kCompositeNoFire;
+    if (!uniforms.hasFire) {
+        return uniforms.mode >= 0 && uniforms.mode < kOutputModeCount
+                   ? outputModeRow(uniforms.mode).withoutFire
+                   : kCompositeNoFire;
+    }
     // Haze reads the blurred fire, so it needs the taps as much as glow does.
     if (uniforms.glow > 0.0f || uniforms.haze > 0.0f)
         return kCompositeFireTaps;
@@ -93,52 +98,74 @@ CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
 }
 
 int compositeMode(bool hasInput, int outputOption) {
-    if (!hasInput && outputOption == kOutputOverInput)
-        return kOutputFireOnly;
-    return outputOption;
+    return hasInput ? outputOption : outputModeRow(outputOption).withoutInput;
 }
 
 bool CompositeProgram::init() {
+    const std::string modes = outputModeDefines();
     bool built = true;
     for (int v = 0; v < kCompositeVariantCount; ++v) {
-        built = variants_[v].build(
-                    "pyrovane-comp", {kFullscreenVertexShader},
-                    {kGLSLVersion, kVariantDefines[v], kGLSLPrelude, kCompositeFragmentBody}) &&
-                built;
+        const bool linked = variants_[v].build(
+            "pyrovane-comp", {kFullscreenVertexShader},
+            {kGLSLVersion, kVariantDefines[v], modes.c_str(), kGLSLPrelude, kCompositeFragmentBody});
+        built = linked && fetchLocations(static_cast<CompositeVariant>(v)) && built;
     }
     if (emptyVertexArray_ == 0)
         glGenVertexArrays(1, &emptyVertexArray_);
     return built;
 }
 
+bool CompositeProgram::fetchLocations(CompositeVariant variant) {
+    ShaderProgram& program = variants_[variant];
+    const bool copy = variant == kCompositeInputOnly;
+    const bool samplers = program.pointSamplers({{"uIn", 0}, {"uFire", 1, variant < kCompositeFire}});
+    UniformFetch at(program);
+    Locations& l = locations_[variant];
+    l.maxUV = at("uMaxUV");
+    l.mode = copy ? -1 : at("uMode");
+    const bool taps = variant == kCompositeFireTaps;
+    l.glow = taps ? at("uGlow") : -1;
+    l.haze = taps ? at("uHaze") : -1;
+    l.time = taps ? at("uTime") : -1;
+    l.texel = taps ? at("uTexel") : -1;
+    return samplers && at.complete();
+}
+
 void CompositeProgram::release() {
     for (ShaderProgram& program : variants_)
         program.release();
+    locations_ = {};
     if (emptyVertexArray_ != 0)
         glDeleteVertexArrays(1, &emptyVertexArray_);
     emptyVertexArray_ = 0;
 }
 
-void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuffer,
-                            const Viewport& viewport) {
-    ShaderProgram& program = variants_[compositeVariant(uniforms)];
-    PassState pass;
-    pass.program = &program;
-    pass.blend = Blend::kOff;
-    pass.framebuffer = framebuffer;
-    pass.viewport = viewport;
-    pass.textures[0] = {"uIn", uniforms.inputTexture};
-    pass.textures[1] = {"uFire", uniforms.fireTexture};
-    applyPass(pass);
+PassState CompositeProgram::pass(const CompositeUniforms& uniforms, uint32_t framebuffer,
+                                 const Viewport& viewport) const {
+    PassState row;
+    row.label = "pyrovane-comp";
+    row.program = &variants_[compositeVariant(uniforms)];
+    row.textures[0] = texture2D(uniforms.inputTexture);
+    row.textures[1] = texture2D(uniforms.fireTexture);
+    row.blend = Blend::kOff;
+    row.framebuffer = framebuffer;
+    row.viewport = viewport;
+    return row;
+}
 
-    program.setUniform("uRes", static_cast<float>(viewport.width),
-                       static_cast<float>(viewport.height));
-    program.setUniform("uMaxUV", uniforms.maxU, uniforms.maxV);
-    program.setUniform("uMode", uniforms.mode);
-    program.setUniform("uGlow", uniforms.glow);
-    program.setUniform("uHaze", uniforms.haze);
-    program.setUniform("uTime", uniforms.time);
-    program.setUniform("uTexel", uniforms.texelX, uniforms.texelY);
+void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuffer,
+                            const Viewport& viewport, PassCache& cache) {
+    const CompositeVariant variant = compositeVariant(uniforms);
+    const GLuint p = variants_[variant].program();
+    const Locations& l = locations_[variant];
+    glProgramUniform2f(p, l.maxUV, uniforms.maxU, uniforms.maxV);
+    glProgramUniform1i(p, l.mode, uniforms.mode);
+    glProgramUniform1f(p, l.glow, uniforms.glow);
+    glProgramUniform1f(p, l.haze, uniforms.haze);
+    glProgramUniform1f(p, l.time, uniforms.time);
+    glProgramUniform2f(p, l.texel, uniforms.texelX, uniforms.texelY);
+    if (!applyPass(pass(uniforms, framebuffer, viewport), cache))
+        return;
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }

@@ -13,19 +13,13 @@
 #include <array>
 #include <cstdint>
 
+#include "effect/CompositeVariant.h"
+#include "effect/OutputMode.h"
 #include "gl/GLState.h"
+#include "gl/PassState.h"
 #include "gl/ShaderProgram.h"
 
 namespace tolix {
-
-// "Output"
-enum OutputMode : int32_t {
-    kOutputOverInput = 0,
-    kOutputFireOnly = 1,
-    kOutputOverBlack = 2,
-};
-
-extern const char* const kCompositeFragmentBody;
 
 // What the pass reads; the fire target is sampled at the internal resolution.
 struct CompositeUniforms {
@@ -40,39 +34,40 @@ struct CompositeUniforms {
     bool hasFire = false;
 };
 
-// The compiled forms of the body.
-enum CompositeVariant : int {
-    kCompositeInputOnly = 0,  // nothing drawn into the fire target, "Over Input"
-    kCompositeNoFire = 1,     // nothing drawn into the fire target, the other modes
-    kCompositeFire = 2,       // fire, no glow and no haze
-    kCompositeFireTaps = 3,   // fire with the glow and haze taps
-    kCompositeVariantCount = 4,
-};
-
 // The variant that computes what the whole body computes for `uniforms`.
 CompositeVariant compositeVariant(const CompositeUniforms& uniforms);
 
-// "Over Input" needs an input: without one it shows what "Fire Only" shows.
+// The mode shown for option `outputOption`: without an input, the row's
+// mode for that case ("Over Input" shows what "Fire Only" shows).
 int compositeMode(bool hasInput, int outputOption);
 
 class CompositeProgram {
   public:
     // Builds every variant from the shared full-screen vertex stage, the GLSL
-    // prelude and the body above (all are attempted), and the empty vertex
-    // array the full-screen triangle is drawn from; true when all linked.
+    // prelude, the "Output" constants and the body (all are attempted), and
+    // the empty vertex array the full-screen triangle is drawn from; true
+    // when all linked with every uniform their variant reads.
     bool init();
     void release();
-    // The pass keeps nothing between frames.
-    void reset() {}
 
-    // One full-screen triangle into `framebuffer` over `viewport`, blending
-    // off, with the variant for `uniforms`: "uIn" reads unit 0, "uFire" unit 1.
-    void draw(const CompositeUniforms& uniforms, uint32_t framebuffer, const Viewport& viewport);
-
-    const ShaderProgram& variant(CompositeVariant which) const { return variants_[which]; }
+    // The pass's row: the variant for `uniforms` with "uIn" on unit 0 and
+    // "uFire" on unit 1, blending off, into `framebuffer` over `viewport`.
+    PassState pass(const CompositeUniforms& uniforms, uint32_t framebuffer,
+                   const Viewport& viewport) const;
+    // One full-screen triangle of that pass.
+    void draw(const CompositeUniforms& uniforms, uint32_t framebuffer, const Viewport& viewport,
+              PassCache& cache);
 
   private:
+    // Fetched once after linking, per variant; a variant lacks what it never
+    // reads (the input copy reads only uMaxUV).
+    struct Locations {
+        int maxUV = -1, mode = -1, glow = -1, haze = -1, time = -1, texel = -1;
+    };
+    bool fetchLocations(CompositeVariant variant);
+
     std::array<ShaderProgram, kCompositeVariantCount> variants_;
+    std::array<Locations, kCompositeVariantCount> locations_{};
     uint32_t emptyVertexArray_ = 0;
 };
 

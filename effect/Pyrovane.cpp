@@ -105,35 +105,10 @@ void Pyrovane::onRender() {
     const bool sparksDrawn = fireTargetReady && !sparkFloats_.empty();
     const bool hasFire = fireDrawn || sparksDrawn;
 
-    if (hasFire) {
-        PassState clearPass;
-        clearPass.framebuffer = fireTarget_.framebuffer;
-        clearPass.viewport = {0, 0, internal.width, internal.height};
-        applyPass(clearPass);
-        clear(0.0f, 0.0f, 0.0f, 0.0f);
-    }
-    if (fireDrawn) {
-        const RenderSliders look{p.type, p.colors,         p.red,   p.green,
-                                 p.blue, p.jets.intensity, p.smoke, p.detail};
-        const FireView view{internal.width, internal.height,      scaleX,
-                            scaleY,         solver_.shaderTime(), fireTarget_.framebuffer};
-        fire_.draw(fireSources(atlas_, atlasRefresh_), view, renderPreset(look));
-    }
-    if (sparksDrawn) {
-        SparkUniforms uniforms;
-        uniforms.width = internal.width;
-        uniforms.height = internal.height;
-        uniforms.scaleX = scaleX;
-        uniforms.scaleY = scaleY;
-        uniforms.speed = p.jets.speed;
-        uniforms.turbulence = p.jets.turbulence;
-        uniforms.custom = p.colors == kColorsCustom;
-        uniforms.red = p.red;
-        uniforms.green = p.green;
-        uniforms.blue = p.blue;
-        uniforms.target = fireTarget_.framebuffer;
-        sparks_.draw(sparkFloats_.data(), sparkFloats_.size(), uniforms);
-    }
+    // The solver and the host have moved GL state since the last pass here.
+    passes_.forget();
+    if (hasFire)
+        drawFireTarget(internal, fireDrawn, sparksDrawn);
 
     CompositeUniforms uniforms;
     uniforms.inputTexture = inputTexture();
@@ -149,7 +124,43 @@ void Pyrovane::onRender() {
     uniforms.texelY = 1.0f / static_cast<float>(internal.height);
     uniforms.hasFire = hasFire;
     // The host's viewport need not start at the framebuffer's corner.
-    composite_.draw(uniforms, hostFramebuffer(), {outputX(), outputY(), width, height});
+    composite_.draw(uniforms, hostFramebuffer(), {outputX(), outputY(), width, height},
+                    passes_);
+}
+
+void Pyrovane::drawFireTarget(const InternalResolution& internal, bool fireDrawn,
+                              bool sparksDrawn) {
+    const FrameParameters& p = frame_;
+    const float scaleX = static_cast<float>(internal.width) / static_cast<float>(outputWidth());
+    const float scaleY = static_cast<float>(internal.height) / static_cast<float>(outputHeight());
+    PassState clearPass;
+    clearPass.label = "pyrovane-clear";
+    clearPass.framebuffer = fireTarget_.framebuffer;
+    clearPass.viewport = {0, 0, internal.width, internal.height};
+    applyPass(clearPass, passes_);
+    clear(0.0f, 0.0f, 0.0f, 0.0f);
+    if (fireDrawn) {
+        const RenderSliders look{p.type, p.colors,         p.red,   p.green,
+                                 p.blue, p.jets.intensity, p.smoke, p.detail};
+        const FireView view{internal.width, internal.height,      scaleX,
+                            scaleY,         solver_.shaderTime(), fireTarget_.framebuffer};
+        fire_.draw(fireSources(atlas_, atlasRefresh_), view, renderPreset(look), passes_);
+    }
+    if (sparksDrawn) {
+        SparkUniforms uniforms;
+        uniforms.width = internal.width;
+        uniforms.height = internal.height;
+        uniforms.scaleX = scaleX;
+        uniforms.scaleY = scaleY;
+        uniforms.speed = p.jets.speed;
+        uniforms.turbulence = p.jets.turbulence;
+        uniforms.custom = p.colors == kColorsCustom;
+        uniforms.red = p.red;
+        uniforms.green = p.green;
+        uniforms.blue = p.blue;
+        uniforms.target = fireTarget_.framebuffer;
+        sparks_.draw(sparkFloats_.data(), sparkFloats_.size(), uniforms, passes_);
+    }
 }
 
 bool Pyrovane::ensureFireTarget(int width, int height) {

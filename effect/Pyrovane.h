@@ -10,12 +10,14 @@
 #include "effect/CompositeProgram.h"
 #include "effect/FireTargetRetry.h"
 #include "effect/FrameParameters.h"
+#include "effect/InternalResolution.h"
 #include "effect/SparkStage.h"
 #include "fire/AtlasRefresh.h"
 #include "fire/FireRenderer.h"
 #include "fire/FireSolver.h"
 #include "fire/SimulationAtlas.h"
 #include "fire/Splat.h"
+#include "gl/PassState.h"
 #include "gl/RenderTarget.h"
 #include "jets/Jet.h"
 #include "jets/JetLayout.h"
@@ -93,6 +95,8 @@ class Pyrovane final : public EffectPlugin {
     void readFrameParameters();
     void refreshRegions();
     bool ensureFireTarget(int width, int height);
+    // Clears the fire target and draws the frame's fire and sparks into it.
+    void drawFireTarget(const InternalResolution& internal, bool fireDrawn, bool sparksDrawn);
 
     // The frame's stages with their GL objects, from onInitGL to onDeInitGL.
     // The atlas holds the gas of every jet domain: the refresh lays it out,
@@ -105,6 +109,7 @@ class Pyrovane final : public EffectPlugin {
     CompositeProgram composite_;       // "pyrovane-comp", with and without fire
     RenderTarget fireTarget_;          // RGBA16F at the internal resolution
     FireTargetRetry fireTargetRetry_;  // when a size the target failed at is tried again
+    PassCache passes_;                 // what the frame's clear, fire, spark and composite bound
 
     // The host's screen setup; present between onInitGL and onDeInitGL.
     std::unique_ptr<SliceSource> sliceSource_;

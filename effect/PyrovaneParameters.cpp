@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/Version.h"
-#include "effect/CompositeProgram.h"
 #include "effect/InternalResolution.h"
+#include "effect/OutputMode.h"
 #include "fire/FlameType.h"
 #include "fire/RenderPreset.h"
 #include "jets/JetOptions.h"
@@ -19,10 +19,8 @@ namespace tolix {
 namespace {
 
 // The texts of every option parameter, the text at position i naming the
-// enum value i of the code that reads the option.
-constexpr const char* kTypeTexts[] = {"Natural",     "Inferno",  "Fire Column",
-                                      "Fireball",    "Blue Gas", "Green Fire",
-                                      "Purple Fire", "CO2 Jet",  "Sparks"};
+// enum value i of the code that reads the option. "Type" and "Output" take
+// theirs from their rows (FlameType.h, OutputMode.h).
 constexpr const char* kColorsTexts[] = {"Type", "Custom"};
 constexpr const char* kEmitFromTexts[] = {"Bottom Edge", "Center", "Top Edge", "Left Edge",
                                           "Right Edge"};
@@ -32,23 +30,34 @@ constexpr const char* kAutoFireTexts[] = {"Off",       "Every Beat",   "Every 2 
 constexpr const char* kAutoPatternTexts[] = {"< >",    "> <",   "Left To Right", "Right To Left",
                                              "Random", "Burst", "Cycle All"};
 constexpr const char* kLayoutTexts[] = {"Advanced Output", "Full Frame", "Grid", "Columns", "Rows"};
-constexpr const char* kOutputTexts[] = {"Over Input", "Fire Only", "Over Black"};
 constexpr const char* kQualityTexts[] = {"Auto", "Full", "Half", "Quarter"};
 
-static_assert(std::size(kTypeTexts) == kFlameTypeCount);
 static_assert(std::size(kColorsTexts) == kColorsCustom + 1);
 static_assert(std::size(kEmitFromTexts) == kEmitRightEdge + 1);
 static_assert(std::size(kSortByTexts) == kSortBySliceOrder + 1);
 static_assert(std::size(kAutoFireTexts) == kAutoFireEveryHalfBeat + 1);
 static_assert(std::size(kAutoPatternTexts) == kPatternCycleAll + 1);
 static_assert(std::size(kLayoutTexts) == kLayoutRows + 1);
-static_assert(std::size(kOutputTexts) == kOutputOverBlack + 1);
 static_assert(std::size(kQualityTexts) == kQualityQuarter + 1);
 
 // The list lives only for the call; the registry keeps its own copies.
 template <size_t N>
 std::vector<const char*> options(const char* const (&texts)[N]) {
     return std::vector<const char*>(texts, texts + N);
+}
+
+std::vector<const char*> flameTypeTexts() {
+    std::vector<const char*> texts;
+    for (int32_t type = 0; type < kFlameTypeCount; ++type)
+        texts.push_back(flameTypeRow(type).name);
+    return texts;
+}
+
+std::vector<const char*> outputModeTexts() {
+    std::vector<const char*> texts;
+    for (int32_t mode = 0; mode < kOutputModeCount; ++mode)
+        texts.push_back(outputModeRow(mode).text);
+    return texts;
 }
 
 }  // namespace
@@ -81,7 +90,7 @@ Pyrovane::Pyrovane() : EffectPlugin(pluginDescriptor()) {
     pBurstDelay_ = addFloat("Burst Delay", 0.12f, 0.0f, 2.0f, triggers);
 
     const char* flame = "Flame";
-    pType_ = addOption("Type", options(kTypeTexts), kFlameNatural, flame);
+    pType_ = addOption("Type", flameTypeTexts(), kFlameNatural, flame);
     pScale_ = addFloat("Scale", 2.5f, 0.2f, 10.0f, flame);
     pSpeed_ = addFloat("Speed", 1.0f, 0.1f, 4.0f, flame);
     pRotate_ = addFloat("Rotate", 0.0f, -180.0f, 180.0f, flame);
@@ -119,7 +128,7 @@ Pyrovane::Pyrovane() : EffectPlugin(pluginDescriptor()) {
     pClipToSlice_ = addBool("Clip To Slice", true, slices);
 
     const char* output = "Output";
-    pOutput_ = addOption("Output", options(kOutputTexts), kOutputOverInput, output);
+    pOutput_ = addOption("Output", outputModeTexts(), kOutputOverInput, output);
     pQuality_ = addOption("Quality", options(kQualityTexts), kQualityAuto, output);
     pGlow_ = addFloat("Glow", 0.6f, 0.0f, 2.0f, output);
     pHeatHaze_ = addFloat("Heat Haze", 0.3f, 0.0f, 1.0f, output);

@@ -1,9 +1,13 @@
 #include "effect/SparkStage.h"
 
-#include "gl/PassState.h"
+#include <GL/glew.h>
+
+#include "gl/UniformFetch.h"
 #include "jets/SparkInstance.h"
 
 namespace tolix {
+
+namespace {
 
 const char* const kSparkVertexShader = R"GLSL(#version 410 core
 layout(location = 0) in vec2 aBase;
@@ -80,34 +84,50 @@ void main() {
 }
 )GLSL";
 
+}  // namespace
+
 bool SparkStage::init() {
     stream_.create(sparkAttributeSizes(), true);
-    return program_.build("pyrovane-spark", {kSparkVertexShader}, {kSparkFragmentShader});
+    if (!program_.build("pyrovane-spark", {kSparkVertexShader}, {kSparkFragmentShader}))
+        return false;
+    const bool samplers = program_.pointSamplers({});
+    UniformFetch at(program_);
+    locations_ = {at("uRes"), at("uScale"), at("uSpeed"), at("uTurb"), at("uCustom"), at("uColor")};
+    return samplers && at.complete();
 }
 
 void SparkStage::release() {
     program_.release();
+    locations_ = {};
     stream_.release();
 }
 
-void SparkStage::draw(const float* floats, size_t count, const SparkUniforms& uniforms) {
+PassState SparkStage::pass(const SparkUniforms& uniforms) const {
+    PassState row;
+    row.label = "pyrovane-spark";
+    row.program = &program_;
+    row.blend = Blend::kAdditive;
+    row.framebuffer = uniforms.target;
+    row.viewport = {0, 0, uniforms.width, uniforms.height};
+    return row;
+}
+
+void SparkStage::draw(const float* floats, size_t count, const SparkUniforms& uniforms,
+                      PassCache& cache) {
     constexpr size_t kFloatsPerSpark = sizeof(SparkInstance) / sizeof(float);
     if (program_.program() == 0 || count < kFloatsPerSpark)
         return;
-    PassState pass;
-    pass.program = &program_;
-    pass.blend = Blend::kAdditive;
-    pass.framebuffer = uniforms.target;
-    pass.viewport = {0, 0, uniforms.width, uniforms.height};
-    applyPass(pass);
-
-    program_.setUniform("uRes", static_cast<float>(uniforms.width),
-                        static_cast<float>(uniforms.height));
-    program_.setUniform("uScale", uniforms.scaleX, uniforms.scaleY);
-    program_.setUniform("uSpeed", uniforms.speed);
-    program_.setUniform("uTurb", uniforms.turbulence);
-    program_.setUniform("uCustom", uniforms.custom ? 1 : 0);
-    program_.setUniform("uColor", uniforms.red, uniforms.green, uniforms.blue);
+    const GLuint p = program_.program();
+    const Locations& l = locations_;
+    glProgramUniform2f(p, l.res, static_cast<float>(uniforms.width),
+                       static_cast<float>(uniforms.height));
+    glProgramUniform2f(p, l.scale, uniforms.scaleX, uniforms.scaleY);
+    glProgramUniform1f(p, l.speed, uniforms.speed);
+    glProgramUniform1f(p, l.turbulence, uniforms.turbulence);
+    glProgramUniform1i(p, l.custom, uniforms.custom ? 1 : 0);
+    glProgramUniform3f(p, l.colour, uniforms.red, uniforms.green, uniforms.blue);
+    if (!applyPass(pass(uniforms), cache))
+        return;
     stream_.upload(floats, count);
     stream_.drawInstances(6, static_cast<int>(count / kFloatsPerSpark));
 }

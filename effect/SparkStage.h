@@ -8,13 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gl/PassState.h"
 #include "gl/ShaderProgram.h"
 #include "gl/VertexStream.h"
 
 namespace tolix {
-
-extern const char* const kSparkVertexShader;
-extern const char* const kSparkFragmentShader;
 
 struct SparkUniforms {
     int width = 1, height = 1;                    // internal size
@@ -28,21 +26,26 @@ struct SparkUniforms {
 
 class SparkStage {
   public:
-    // Builds the program and creates the record stream; true when it linked.
+    // Builds the program and creates the record stream; true when it linked
+    // and has every uniform below.
     bool init();
     void release();
-    // The pass keeps nothing between frames.
-    void reset() {}
 
+    // The pass's row: no texture, additive blending into the target.
+    PassState pass(const SparkUniforms& uniforms) const;
     // Additive light into the target: uploads the records (12 floats each)
     // and draws six vertices per spark in one instanced call.
-    void draw(const float* floats, size_t count, const SparkUniforms& uniforms);
-
-    const ShaderProgram& program() const { return program_; }
+    void draw(const float* floats, size_t count, const SparkUniforms& uniforms, PassCache& cache);
 
   private:
+    // Fetched once after linking.
+    struct Locations {
+        int res = -1, scale = -1, speed = -1, turbulence = -1, custom = -1, colour = -1;
+    };
+
     ShaderProgram program_;  // "pyrovane-spark"
-    VertexStream stream_;    // one SparkInstance per instance
+    Locations locations_;
+    VertexStream stream_;  // one SparkInstance per instance
 };
 
 }  // namespace tolix

@@ -18,7 +18,7 @@ void AtlasRefresh::init() {
 void AtlasRefresh::release() {
     quadStream_.release();
     edges_.release();
-    reset();
+    key_ = 0;
 }
 
 void AtlasRefresh::refresh(SimulationAtlas& atlas, const JetLayout& layout, bool clipToSlice,

@@ -31,8 +31,6 @@ class AtlasRefresh {
     // Releases the stream and the edges texture and forgets the key, so the
     // next refresh rebuilds everything.
     void release();
-    // Forgets the key, so the next refresh rebuilds everything.
-    void reset() { key_ = 0; }
 
     // Recomputes domains, map, edges and quads when the key changed, and lays
     // the domains out in `atlas`. An unchanged key costs one hash and neither

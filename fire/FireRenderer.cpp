@@ -12,10 +12,12 @@
 #include <algorithm>
 
 #include "gl/GLSLPrelude.h"
-#include "gl/PassState.h"
+#include "gl/UniformFetch.h"
 #include "gl/VertexStream.h"
 
 namespace tolix {
+
+namespace {
 
 const char* const kFireVertexShader = R"GLSL(#version 410 core
 layout(location = 0) in vec4 aBox;   // drawn area, output pixels
@@ -181,47 +183,68 @@ void main() {
 }
 )GLSL";
 
+}  // namespace
+
 bool FireRenderer::init() {
-    return program_.build("pyrovane-fire", {kFireVertexShader},
-                          {kGLSLVersion, kGLSLPrelude, kFireFetch, kFireFragmentBody});
+    if (!program_.build("pyrovane-fire", {kFireVertexShader},
+                        {kGLSLVersion, kGLSLPrelude, kFireFetch, kFireFragmentBody}))
+        return false;
+    const bool samplers =
+        program_.pointSamplers({{"uScal", 0}, {"uVel", 1}, {"uEdges", 2}});
+    UniformFetch at(program_);
+    locations_ = {at("uRes"),   at("uScale"), at("uAA"),       at("uTime"),
+                  at("uAtlas"), at("uCell"),  at("uK"),        at("uCore"),
+                  at("uExpo"),  at("uSmokeVis"), at("uSmokeCol"), at("uDetail"),
+                  at("uCold")};
+    return samplers && at.complete();
 }
 
 void FireRenderer::release() {
     program_.release();
+    locations_ = {};
+}
+
+PassState FireRenderer::pass(const FireSources& sources, const FireView& view) const {
+    PassState row;
+    row.label = "pyrovane-fire";
+    row.program = &program_;
+    row.textures[0] = texture2D(sources.scalars);
+    row.textures[1] = texture2D(sources.velocity);
+    row.textures[2] = texture2D(sources.edges);
+    row.blend = Blend::kPremultiplied;
+    row.framebuffer = view.target;
+    row.viewport = {0, 0, view.width, view.height};
+    return row;
 }
 
 void FireRenderer::draw(const FireSources& sources, const FireView& view,
-                        const RenderPreset& preset) {
+                        const RenderPreset& preset, PassCache& cache) {
     if (program_.program() == 0 || sources.quads == nullptr || sources.quadCount <= 0)
         return;
-    PassState pass;
-    pass.program = &program_;
-    pass.blend = Blend::kPremultiplied;
-    pass.framebuffer = view.target;
-    pass.viewport = {0, 0, view.width, view.height};
-    pass.textures[0] = {"uScal", sources.scalars};
-    pass.textures[1] = {"uVel", sources.velocity};
-    pass.textures[2] = {"uEdges", sources.edges};
-    applyPass(pass);
+    setUniforms(sources, view, preset);
+    if (applyPass(pass(sources, view), cache))
+        sources.quads->drawInstances(6, sources.quadCount);
+}
 
-    program_.setUniform("uRes", static_cast<float>(view.width), static_cast<float>(view.height));
-    program_.setUniform("uScale", view.scaleX, view.scaleY);
+void FireRenderer::setUniforms(const FireSources& sources, const FireView& view,
+                               const RenderPreset& preset) const {
+    const GLuint p = program_.program();
+    const Locations& l = locations_;
+    glProgramUniform2f(p, l.res, static_cast<float>(view.width), static_cast<float>(view.height));
+    glProgramUniform2f(p, l.scale, view.scaleX, view.scaleY);
     // The soft clip edge is 1.5 render pixels wide, measured in output pixels.
-    program_.setUniform("uAA", 0.75f / std::min(view.scaleX, view.scaleY));
-    program_.setUniform("uTime", view.time);
-    program_.setUniform("uAtlas", sources.atlasWidth, sources.atlasHeight);
-    program_.setUniform("uCell", sources.cellSize);
-
-    program_.setUniform("uK", preset.k[0], preset.k[1], preset.k[2]);
-    program_.setUniform("uCore", preset.core);
-    program_.setUniform("uExpo", preset.exposure);
-    program_.setUniform("uSmokeVis", preset.smokeVisibility);
-    program_.setUniform("uSmokeCol", preset.smokeColour[0], preset.smokeColour[1],
-                        preset.smokeColour[2]);
-    program_.setUniform("uDetail", preset.detail);
-    program_.setUniform("uCold", preset.cold ? 1 : 0);
-
-    sources.quads->drawInstances(6, sources.quadCount);
+    glProgramUniform1f(p, l.aa, 0.75f / std::min(view.scaleX, view.scaleY));
+    glProgramUniform1f(p, l.time, view.time);
+    glProgramUniform2f(p, l.atlas, sources.atlasWidth, sources.atlasHeight);
+    glProgramUniform1f(p, l.cell, sources.cellSize);
+    glProgramUniform3f(p, l.k, preset.k[0], preset.k[1], preset.k[2]);
+    glProgramUniform1f(p, l.core, preset.core);
+    glProgramUniform1f(p, l.exposure, preset.exposure);
+    glProgramUniform1f(p, l.smokeVisibility, preset.smokeVisibility);
+    glProgramUniform3f(p, l.smokeColour, preset.smokeColour[0], preset.smokeColour[1],
+                       preset.smokeColour[2]);
+    glProgramUniform1f(p, l.detail, preset.detail);
+    glProgramUniform1i(p, l.cold, preset.cold ? 1 : 0);
 }
 
 }  // namespace tolix

@@ -6,15 +6,12 @@
 #include <cstdint>
 
 #include "fire/RenderPreset.h"
+#include "gl/PassState.h"
 #include "gl/ShaderProgram.h"
 
 namespace tolix {
 
 struct VertexStream;
-
-extern const char* const kFireVertexShader;
-extern const char* const kFireFetch;  // fireFetch(): bilinear gas and velocity of a domain
-extern const char* const kFireFragmentBody;
 
 // What the fire pass needs of the frame.
 struct FireView {
@@ -38,20 +35,30 @@ struct FireSources {
 
 class FireRenderer {
   public:
-    // Builds the program; true when it linked.
+    // Builds the program; true when it linked and has every uniform below.
     bool init();
     void release();
-    // The pass keeps nothing between frames.
-    void reset() {}
 
+    // The pass's row: the gas, velocity and clip edges on units 0, 1 and 2,
+    // premultiplied blending into the view's target.
+    PassState pass(const FireSources& sources, const FireView& view) const;
     // Blends the fire of every quad into the view's target (cleared by the
     // caller), in the look of `preset`. Nothing without a program or quads.
-    void draw(const FireSources& sources, const FireView& view, const RenderPreset& preset);
-
-    const ShaderProgram& program() const { return program_; }
+    void draw(const FireSources& sources, const FireView& view, const RenderPreset& preset,
+              PassCache& cache);
 
   private:
+    // Fetched once after linking.
+    struct Locations {
+        int res = -1, scale = -1, aa = -1, time = -1, atlas = -1, cell = -1;
+        int k = -1, core = -1, exposure = -1, smokeVisibility = -1, smokeColour = -1,
+            detail = -1, cold = -1;
+    };
+    void setUniforms(const FireSources& sources, const FireView& view,
+                     const RenderPreset& preset) const;
+
     ShaderProgram program_;  // "pyrovane-fire"
+    Locations locations_;
 };
 
 }  // namespace tolix

@@ -2,8 +2,9 @@
 // stages over the atlas: the nozzles' splats, the scalars' advection, the
 // velocity's self-advection, the forces, and the pressure projection. The
 // stages share one vertex array (the domain quads) and no blending; the
-// viewport is the atlas's but for the pressure sweeps on blocks. What each
-// pass binds is bound only when it differs from what the previous pass left.
+// viewport is the atlas's but for the pressure sweeps on blocks. Every pass
+// is a row (SolverPasses.h) that names each texture it reads; applyPass binds
+// only what differs from what the previous pass left.
 #include "fire/FireSolver.h"
 
 #include <GL/glew.h>
@@ -58,84 +59,52 @@ void FireSolver::splat(const StepFactors& f, const std::vector<Splat>& splats, f
         return;
     const int instances = static_cast<int>(splatFloats_.size()) / kSplatFloats;
     splatStream_.upload(splatFloats_.data(), splatFloats_.size());
-    setDualSourceBlend(true);
     glBindVertexArray(splatStream_.vertexArray);
     using Pass = SolverPrograms::Pass;
     for (const auto& [pass, target] : {std::pair{Pass::kSplatScalars, atlas_.currentScalars()},
                                        std::pair{Pass::kSplatVelocity, atlas_.currentVelocity()}}) {
-        const SolverUniforms::Splat& u = programs_.uniforms().splat[pass - Pass::kSplatScalars];
-        use(pass);
-        glUniform1f(u.dt, f.h);
-        glUniform1f(u.time, time);
-        bindTarget(target);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, instances);
-        ++drawsLastStep_;
+        programs_.set(pass, {f.h, time});
+        if (applyPass(splatPass(programs_, pass, cells(target)), bound_)) {
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, instances);
+            ++drawsLastStep_;
+        }
     }
-    setDualSourceBlend(false);
 }
 
 // Forward and backward advection, then the limited MacCormack update with
 // burning and cooling.
 void FireSolver::advectScalars(const StepFactors& f) {
-    const SolverUniforms::Advect& a = programs_.uniforms().advect;
-    use(SolverPrograms::kAdvect);
-    bindTexture(kUnitVelocity, atlas_.currentVelocity());
-    bindTexture(kUnitSource, atlas_.currentScalars());
-    glUniform1f(a.dt, f.h);
-    drawInto(Target::kForward);
-    bindTexture(kUnitSource, Target::kForward);
-    glUniform1f(a.dt, -f.h);
-    drawInto(Target::kBackward);
+    const uint32_t velocity = texture(atlas_.currentVelocity());
+    const uint32_t scalars = texture(atlas_.currentScalars());
+    programs_.set(AdvectValues{f.h});
+    run(advectPass(programs_, velocity, scalars, cells(Target::kForward)));
+    programs_.set(AdvectValues{-f.h});
+    run(advectPass(programs_, velocity, texture(Target::kForward), cells(Target::kBackward)));
 
-    const SolverUniforms::MacCormack& m = programs_.uniforms().macCormack;
-    use(SolverPrograms::kMacCormackScalars);
-    bindTexture(kUnitSource, atlas_.currentScalars());
-    bindTexture(kUnitExtra, Target::kForward);
-    bindTexture(kUnitBack, Target::kBackward);
-    glUniform1f(m.dt, f.h);
-    glUniform1f(m.burn, f.burn);
-    glUniform1f(m.heat, f.heat);
-    glUniform1f(m.soot, f.soot);
-    glUniform1f(m.cool, f.cool);
-    glUniform1f(m.coolLin, f.coolLin);
-    glUniform1f(m.smokeKeep, f.smokeKeep);
-    glUniform1f(m.heatKeep, f.heatKeep);
-    drawInto(atlas_.nextScalars());
+    programs_.set(scalarUpdateValues(f));
+    run(scalarUpdatePass(programs_, velocity, scalars, texture(Target::kForward),
+                         texture(Target::kBackward), cells(atlas_.nextScalars())));
     atlas_.flipScalars();
 }
 
 // Self-advection into the forward target and, in the same draw, damping,
 // the speed limit and repair into the next velocity.
 void FireSolver::advectVelocity(const StepFactors& f) {
-    const SolverUniforms::AdvectVelocity& u = programs_.uniforms().advectVelocity;
-    use(SolverPrograms::kAdvectVelocity);
-    glUniform1f(u.dt, f.h);
-    glUniform1f(u.keep, f.keep);
-    glUniform1f(u.maxV, f.maxV);
     const Target next = atlas_.nextVelocity();
-    drawInto(sets_[next == Target::kVelocity0 ? kSetForwardVelocity0 : kSetForwardVelocity1],
-             {texture(Target::kForward), texture(next)});
+    TargetSet& set = sets_[next == Target::kVelocity0 ? kSetForwardVelocity0 : kSetForwardVelocity1];
+    programs_.set(advectVelocityValues(f));
+    run(advectVelocityPass(programs_, texture(atlas_.currentVelocity()),
+                           cells(set, {texture(Target::kForward), texture(next)})));
     atlas_.flipVelocity();
 }
 
 // Vorticity confinement, buoyancy and flame turbulence.
 void FireSolver::addForces(const StepFactors& f, float time) {
-    use(SolverPrograms::kCurl);
-    bindTexture(kUnitVelocity, atlas_.currentVelocity());
-    drawInto(Target::kCurl);
-
-    const SolverUniforms::Force& u = programs_.uniforms().force;
-    use(SolverPrograms::kForce);
-    bindTexture(kUnitSource, Target::kCurl);
-    bindTexture(kUnitExtra, atlas_.currentScalars());
-    glUniform1f(u.dt, f.h);
-    glUniform1f(u.vorticity, f.vorticity);
-    glUniform1f(u.buoyancy, f.buoyancy);
-    glUniform1f(u.weight, f.weight);
-    glUniform1f(u.noise, f.noise);
-    glUniform1f(u.time, time);
-    glUniform2f(u.up, f.upX, f.upY);
-    drawInto(atlas_.nextVelocity());
+    const uint32_t velocity = texture(atlas_.currentVelocity());
+    run(curlPass(programs_, velocity, cells(Target::kCurl)));
+    programs_.set(forceValues(f, time));
+    run(forcePass(programs_, velocity, texture(Target::kCurl), texture(atlas_.currentScalars()),
+                  cells(atlas_.nextVelocity())));
     atlas_.flipVelocity();
 }
 
@@ -147,41 +116,31 @@ void FireSolver::addForces(const StepFactors& f, float time) {
 void FireSolver::project(const StepFactors& f) {
     using Block = SimulationAtlas::BlockTarget;
     const int sweeps = std::max(f.jacobiIterations, 1);
-    const uint32_t pressureBlocks[2] = {blockTexture(Block::kPressureBlocks0),
-                                        blockTexture(Block::kPressureBlocks1)};
-    glViewport(0, 0, atlas_.blockWidth(), atlas_.blockHeight());
-    use(SolverPrograms::kPressurePack);
-    bindTexture(kUnitVelocity, atlas_.currentVelocity());
-    bindTexture(kUnitSource, atlas_.currentPressure());
-    drawInto(sets_[kSetPack], {pressureBlocks[0], blockTexture(Block::kDivergenceBlocks)});
+    const Block pressureBlocks[2] = {Block::kPressureBlocks0, Block::kPressureBlocks1};
+    const uint32_t divergenceBlocks = blockTexture(Block::kDivergenceBlocks);
+    run(pressurePackPass(
+        programs_, texture(atlas_.currentVelocity()), texture(atlas_.currentPressure()),
+        blocks(sets_[kSetPack], {blockTexture(pressureBlocks[0]), divergenceBlocks})));
 
-    use(SolverPrograms::kJacobiBlocks);
-    bindTexture(kUnitSource, blockTexture(Block::kDivergenceBlocks));
     int latest = 0;
     for (int i = 0; i < sweeps; ++i) {
-        bindTexture(kUnitVelocity, pressureBlocks[latest]);
+        const uint32_t from = blockTexture(pressureBlocks[latest]);
         latest ^= 1;
-        bindFramebuffer(
-            atlas_.blockTarget(latest ? Block::kPressureBlocks1 : Block::kPressureBlocks0)
-                .framebuffer);
-        draw();
+        run(jacobiBlocksPass(programs_, from, divergenceBlocks, blocks(pressureBlocks[latest])));
     }
 
-    glViewport(0, 0, atlas_.width(), atlas_.height());
     const Target newest = sweeps % 2 ? atlas_.nextPressure() : atlas_.currentPressure();
     const Target before = newest == Target::kPressure0 ? Target::kPressure1 : Target::kPressure0;
-    use(SolverPrograms::kPressureUnpack);
-    bindTexture(kUnitVelocity, pressureBlocks[latest]);
-    bindTexture(kUnitExtra, pressureBlocks[latest ^ 1]);
-    drawInto(sets_[newest == Target::kPressure0 ? kSetUnpackInto0 : kSetUnpackInto1],
-             {texture(newest), texture(before), texture(Target::kDivergence)});
+    TargetSet& unpackSet = sets_[newest == Target::kPressure0 ? kSetUnpackInto0 : kSetUnpackInto1];
+    run(pressureUnpackPass(
+        programs_, blockTexture(pressureBlocks[latest]), blockTexture(pressureBlocks[latest ^ 1]),
+        divergenceBlocks,
+        cells(unpackSet, {texture(newest), texture(before), texture(Target::kDivergence)})));
     if (sweeps % 2)
         atlas_.flipPressure();
 
-    use(SolverPrograms::kGradient);
-    bindTexture(kUnitVelocity, atlas_.currentVelocity());
-    bindTexture(kUnitSource, atlas_.currentPressure());
-    drawInto(atlas_.nextVelocity());
+    run(gradientPass(programs_, texture(atlas_.currentVelocity()),
+                     texture(atlas_.currentPressure()), cells(atlas_.nextVelocity())));
     atlas_.flipVelocity();
 }
 
@@ -190,13 +149,8 @@ void FireSolver::project(const StepFactors& f) {
 void FireSolver::beginStep() {
     programs_.setSizes(
         {atlas_.width(), atlas_.height(), atlas_.blockWidth(), atlas_.blockHeight()});
-    glDisable(GL_BLEND);
-    glViewport(0, 0, atlas_.width(), atlas_.height());
-    boundFramebuffer_ = 0;
-    usedProgram_ = 0;
+    bound_.forget();
     drawsLastStep_ = 0;
-    for (uint32_t& t : boundTextures_)
-        t = 0;
 }
 
 void FireSolver::endStep() {
@@ -206,50 +160,33 @@ void FireSolver::endStep() {
     glUseProgram(0);
 }
 
-void FireSolver::use(SolverPrograms::Pass pass) {
-    const uint32_t program = programs_[pass].program();
-    if (program != usedProgram_)
-        glUseProgram(program);
-    usedProgram_ = program;
-}
-
-void FireSolver::bindTarget(Target target) {
-    bindFramebuffer(atlas_.target(target).framebuffer);
-}
-
-void FireSolver::bindFramebuffer(uint32_t framebuffer) {
-    if (framebuffer != boundFramebuffer_)
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    boundFramebuffer_ = framebuffer;
-}
-
-void FireSolver::bindTexture(SolverUnit unit, Target target) {
-    bindTexture(unit, texture(target));
-}
-
-void FireSolver::bindTexture(SolverUnit unit, uint32_t texture) {
-    if (boundTextures_[unit] == texture)
+void FireSolver::run(const PassState& pass) {
+    if (!applyPass(pass, bound_))
         return;
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glActiveTexture(GL_TEXTURE0);
-    boundTextures_[unit] = texture;
-}
-
-void FireSolver::draw() {
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, atlas_.domainCount());
     ++drawsLastStep_;
 }
 
-void FireSolver::drawInto(Target target) {
-    bindTarget(target);
-    draw();
+SolverTarget FireSolver::cells(Target target) const {
+    return {atlas_.target(target).framebuffer, {0, 0, atlas_.width(), atlas_.height()}};
 }
 
-void FireSolver::drawInto(TargetSet& set, std::initializer_list<uint32_t> textures) {
+SolverTarget FireSolver::blocks(SimulationAtlas::BlockTarget target) const {
+    return {atlas_.blockTarget(target).framebuffer,
+            {0, 0, atlas_.blockWidth(), atlas_.blockHeight()}};
+}
+
+SolverTarget FireSolver::cells(TargetSet& set, std::initializer_list<uint32_t> textures) {
     set.attach(textures);
-    boundFramebuffer_ = set.framebuffer;
-    draw();
+    // attach leaves the set's framebuffer bound behind the cache's back.
+    bound_.framebuffer = set.framebuffer;
+    return {set.framebuffer, {0, 0, atlas_.width(), atlas_.height()}};
+}
+
+SolverTarget FireSolver::blocks(TargetSet& set, std::initializer_list<uint32_t> textures) {
+    SolverTarget out = cells(set, textures);
+    out.viewport = {0, 0, atlas_.blockWidth(), atlas_.blockHeight()};
+    return out;
 }
 
 bool FireSolver::advanceFrame(double effectTime, float frameDelta, float speed,

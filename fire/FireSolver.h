@@ -1,4 +1,4 @@
-// The gas solver: its ten programs, the splat stream, the fixed-step clock
+// The gas solver: its eleven programs, the splat stream, the fixed-step clock
 // and the idle window, stepping the SimulationAtlas it is handed (the effect
 // owns the atlas; AtlasRefresh lays it out). Each frame the pipeline hands it
 // the frame's nozzles; while something burned within the idle window it
@@ -12,11 +12,13 @@
 
 #include "fire/SimulationAtlas.h"
 #include "fire/SolverClock.h"
+#include "fire/SolverPasses.h"
 #include "fire/SolverPrograms.h"
 #include "fire/SolverSettings.h"
 #include "fire/Splat.h"
 #include "fire/StepFactors.h"
 #include "fire/TargetSet.h"
+#include "gl/PassState.h"
 #include "gl/VertexStream.h"
 
 namespace tolix {
@@ -52,12 +54,8 @@ class FireSolver {
     bool programsReady() const { return programsReady_; }
     int domainCount() const { return atlas_.domainCount(); }
     const SimulationAtlas& atlas() const { return atlas_; }
-    // Whether the last frame stepped the solver, the effect time of the last
-    // frame whose nozzles fed gas (-1e9 before the first) and the steps taken
-    // from that frame on.
+    // Whether the last frame stepped the solver.
     bool running() const { return running_; }
-    double lastBurnTime() const { return lastBurnTime_; }
-    int64_t stepsSinceBurn() const { return stepsSinceBurn_; }
     const SolverClock& clock() const { return clock_; }
     // The simulation clock as the GPU passes see it.
     float shaderTime() const { return clock_.shaderTime(); }
@@ -78,33 +76,26 @@ class FireSolver {
     // no program, vertex array or solver texture bound, unit 0 active.
     void beginStep();
     void endStep();
-    // Each binds only what differs from the previous pass.
-    void use(SolverPrograms::Pass pass);
-    void bindTarget(Target target);
-    void bindFramebuffer(uint32_t framebuffer);
-    void bindTexture(SolverUnit unit, Target target);
-    void bindTexture(SolverUnit unit, uint32_t texture);
+    // Applies `pass` and draws one instanced quad per domain (with the
+    // domain-quad vertex array bound); nothing when the pass is refused.
+    void run(const PassState& pass);
     uint32_t texture(Target target) const { return atlas_.target(target).texture.name; }
     uint32_t blockTexture(SimulationAtlas::BlockTarget target) const {
         return atlas_.blockTarget(target).texture.name;
     }
-    // One instanced quad per domain into the bound framebuffer, with the
-    // domain-quad vertex array bound.
-    void draw();
-    // The same into `target`.
-    void drawInto(Target target);
-    // The same into `textures` at once, through outputs 0, 1, ... of `set`.
-    void drawInto(TargetSet& set, std::initializer_list<uint32_t> textures);
+    // The atlas's cells of `target`, of one block target, or of a target set
+    // with `textures` attached to its outputs 0, 1, ...
+    SolverTarget cells(Target target) const;
+    SolverTarget blocks(SimulationAtlas::BlockTarget target) const;
+    SolverTarget cells(TargetSet& set, std::initializer_list<uint32_t> textures);
+    SolverTarget blocks(TargetSet& set, std::initializer_list<uint32_t> textures);
 
     SimulationAtlas& atlas_;
     SolverPrograms programs_;
     bool programsReady_ = false;
     VertexStream splatStream_;  // aCD, aSz, aVal, aRect, aEx per splat
     std::vector<float> splatFloats_;
-    // What the step has bound so far (0: nothing known).
-    uint32_t usedProgram_ = 0;
-    uint32_t boundFramebuffer_ = 0;
-    uint32_t boundTextures_[kSolverUnitCount] = {};
+    PassCache bound_;  // what the step's passes have bound so far
     // The framebuffers of the passes that write several fields, one per set
     // of textures they write.
     enum SetIndex : int {

@@ -17,7 +17,7 @@ constexpr FlamePhysics kGasPhysics{0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f,
 // "Natural", "Fire Column" and "Sparks" share the warm film.
 constexpr FlameLook kWarmLook{{1.6f, 0.42f, 0.02f}, 0.0f, 1.05f, false, {0.0f, 0.0f, 0.0f}};
 
-// One row per "Type", in option order: the nozzle (span, length and speed
+// One row per "Type", in option order: the option text, the nozzle (span, length and speed
 // factors, temperature, fuel, smoke, wobble and puff base and per U), the
 // physics, the look, whether its jets throw sparks, its burn limit.
 //
@@ -26,63 +26,64 @@ constexpr FlameLook kWarmLook{{1.6f, 0.42f, 0.02f}, 0.0f, 1.05f, false, {0.0f, 0
 // in its nozzle. "CO2 Jet" is a cold plume: nothing burns, smoke sinks slowly
 // against the lift.
 constexpr FlameTypeRow kRows[kFlameTypeCount] = {
-    // "Natural"
-    {{0.8f, 0.11f, 1.25f, 1.5f, 2.4f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
+    {"Natural",
+     {0.8f, 0.11f, 1.25f, 1.5f, 2.4f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
      kDefaultPhysics,
      kWarmLook,
      false,
      0.0},
-    // "Inferno"
-    {{1.0f, 0.2f, 1.35f, 1.5f, 2.8f, 0.0f, 0.45f, 0.4f, 0.35f, 0.3f},
+    {"Inferno",
+     {1.0f, 0.2f, 1.35f, 1.5f, 2.8f, 0.0f, 0.45f, 0.4f, 0.35f, 0.3f},
      {0.35f, 0.25f, 1.25f, 1.2f, 1.15f, 0.12f, 3.0f, 3.4f, 0.9f, 1.9f, 0.55f, 0.3f},
      {{1.8f, 0.3f, 0.01f}, 0.0f, 1.05f, false, {0.0f, 0.0f, 0.0f}},
      false,
      0.0},
-    // "Fire Column"
-    {{0.92f, 0.0f, 1.6f, 1.3f, 1.8f, 0.0f, 0.35f, 0.4f, 0.25f, 0.0f},
+    {"Fire Column",
+     {0.92f, 0.0f, 1.6f, 1.3f, 1.8f, 0.0f, 0.35f, 0.4f, 0.25f, 0.0f},
      {0.35f, 0.25f, 1.0f, 1.2f, 1.15f, 0.12f, 3.4f, 3.8f, 0.9f, 1.1f, 0.55f, 0.3f},
      kWarmLook,
      false,
      0.0},
     // "Fireball": a short blast whatever "Duration" says, unless held.
-    {{0.6f, 0.12f, 2.2f, 1.6f, 2.6f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
+    {"Fireball",
+     {0.6f, 0.12f, 2.2f, 1.6f, 2.6f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
      {0.35f, 0.25f, 1.3f, 1.2f, 1.35f, 0.12f, 2.6f, 2.6f, 0.9f, 1.5f, 0.55f, 0.3f},
      {{1.7f, 0.36f, 0.012f}, 0.0f, 1.05f, false, {0.0f, 0.0f, 0.0f}},
      false,
      0.22},
-    // "Blue Gas"
-    {{0.8f, 0.11f, 1.25f, 1.5f, 1.8f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
+    {"Blue Gas",
+     {0.8f, 0.11f, 1.25f, 1.5f, 1.8f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
      kGasPhysics,
      {{0.06f, 0.4f, 1.6f}, 0.7f, 1.7f, false, {0.0f, 0.0f, 0.0f}},
      false,
      0.0},
-    // "Green Fire"
-    {{0.8f, 0.11f, 1.25f, 1.5f, 1.8f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
+    {"Green Fire",
+     {0.8f, 0.11f, 1.25f, 1.5f, 1.8f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
      kGasPhysics,
      {{0.22f, 1.5f, 0.05f}, 0.4f, 1.7f, false, {0.0f, 0.0f, 0.0f}},
      false,
      0.0},
-    // "Purple Fire"
-    {{0.8f, 0.11f, 1.25f, 1.5f, 1.8f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
+    {"Purple Fire",
+     {0.8f, 0.11f, 1.25f, 1.5f, 1.8f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
      kGasPhysics,
      {{1.1f, 0.1f, 1.4f}, 0.45f, 1.7f, false, {0.0f, 0.0f, 0.0f}},
      false,
      0.0},
-    // "CO2 Jet"
-    {{1.0f, 0.055f, 3.4f, 0.0f, 0.0f, 1.9f, 0.25f, 0.4f, 0.35f, 0.3f},
+    {"CO2 Jet",
+     {1.0f, 0.055f, 3.4f, 0.0f, 0.0f, 1.9f, 0.25f, 0.4f, 0.35f, 0.3f},
      {0.4f, 0.2f, 1.0f, 0.8f, -0.05f, 0.1f, 0.0f, 3.0f, 3.0f, 0.0f, 0.8f, 0.5f},
      {{1.6f, 0.42f, 0.02f}, 0.0f, 1.05f, true, {0.92f, 0.95f, 1.0f}},
      false,
      0.0},
-    // "Sparks"
-    {{1.0f, 0.042f, 0.595f, 1.2f, 1.2f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
+    {"Sparks",
+     {1.0f, 0.042f, 0.595f, 1.2f, 1.2f, 0.0f, 0.25f, 0.4f, 0.35f, 0.3f},
      kDefaultPhysics,
      kWarmLook,
      true,
      0.0},
 };
 
-constexpr FlameTypeRow kOutsideRow{kRows[kFlameBlueGas].nozzle, kDefaultPhysics,
+constexpr FlameTypeRow kOutsideRow{"", kRows[kFlameBlueGas].nozzle, kDefaultPhysics,
                                    kRows[kFlameSparks].look, false, 0.0};
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The flame types of "Type", one table row each: what the type feeds through
-// its nozzle, how it overrides the solver's physics, how the fire pass colours
-// it, whether its jets throw sparks and how long at most it burns unheld.
-// Adding a type means adding its option text and one row here.
+// The flame types of "Type", one table row each: its option text, what the
+// type feeds through its nozzle, how it overrides the solver's physics, how the
+// fire pass colours it, whether its jets throw sparks and how long at most it
+// burns unheld.
+// Adding a type means adding its enum value here and its row in FlameType.cpp.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +72,7 @@ struct FlameLook {
 };
 
 struct FlameTypeRow {
+    const char* name;  // the "Type" option text
     FlameNozzle nozzle;
     FlamePhysics physics;
     FlameLook look;
@@ -78,8 +80,9 @@ struct FlameTypeRow {
     double burnLimit;  // seconds an unheld jet burns at most; 0: as "Duration" says
 };
 
-// The row of "Type" type. Values outside 0 ... 8 get a row of their own: the
-// gas types' nozzle, the default physics and the look of "Sparks", no sparks.
+// The row of "Type" type. Values outside 0 ... 8 get a row of their own: no
+// name, the gas types' nozzle, the default physics and the look of "Sparks",
+// no sparks.
 const FlameTypeRow& flameTypeRow(int32_t type);
 
 inline const FlameNozzle& flameNozzle(int32_t type) {

@@ -216,8 +216,4 @@ void SimulationAtlas::reset() {
     velocity_ = scalars_ = pressure_ = 0;
 }
 
-void SimulationAtlas::drawDomains() const {
-    domainQuads_.drawInstances(6, domainCount_);
-}
-
 }  // namespace tolix

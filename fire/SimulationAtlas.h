@@ -52,8 +52,6 @@ class SimulationAtlas {
     // cells of at least `minCellSize` output pixels, and reallocates and
     // clears the targets only when the packed layout really changed.
     void layout(std::vector<JetDomain>& domains, int cellBudget, float minCellSize);
-    // One instanced quad per domain, into the target the solver pass bound.
-    void drawDomains() const;
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -6,11 +6,12 @@
 
 #include <GL/glew.h>
 
+#include "fire/SolverShaderPieces.h"
 #include "gl/GLSLPrelude.h"
+#include "gl/UniformFetch.h"
 
 namespace tolix {
 
-namespace {
 
 // ---- Shared stages -------------------------------------------------------
 
@@ -133,7 +134,7 @@ void main() {
 }
 )GLSL";
 
-// ---- "fire-velocity-fix" -----------------------------------------------------
+// ---- The velocity fix --------------------------------------------------------
 
 // Damping, a speed limit that grows with the domain's reference length, and
 // the repair of non-finite velocities.
@@ -150,14 +151,6 @@ vec2 fixVelocity(vec2 v) {
     if (nonFinite(nv))
         nv = vec2(0.0);
     return nv;
-}
-)GLSL";
-
-const char* const kVelocityFixBody = R"GLSL(
-uniform sampler2D uSrc;
-
-void main() {
-    o = vec4(fixVelocity(texelFetch(uSrc, ivec2(gl_FragCoord.xy), 0).xy), 0.0, 1.0);
 }
 )GLSL";
 
@@ -257,7 +250,7 @@ void main() {
 }
 )GLSL";
 
-// ---- "fire-curl" and "fire-divergence" -------------------------------------
+// ---- "fire-curl" and the divergence ------------------------------------------
 
 // The velocities of a cell's four neighbours; outside the domain the edge
 // cell repeats.
@@ -285,12 +278,6 @@ float divergence(ivec2 c) {
     vec2 L, R, B, T;
     neighbours(c, L, R, B, T);
     return 0.5 * (R.x - L.x + T.y - B.y);
-}
-)GLSL";
-
-const char* const kDivergenceBody = R"GLSL(
-void main() {
-    o = vec4(divergence(ivec2(gl_FragCoord.xy)), 0.0, 0.0, 1.0);
 }
 )GLSL";
 
@@ -344,7 +331,7 @@ void main() {
 }
 )GLSL";
 
-// ---- "fire-jacobi" and "fire-gradient" ---------------------------------------
+// ---- The pressure read and "fire-gradient" -----------------------------------
 
 // Pressure is zero outside the domain: open borders.
 const char* const kPressureRead = R"GLSL(
@@ -364,27 +351,6 @@ void pressureNeighbours(ivec2 c, out float L, out float R, out float B, out floa
     R = r.x > c.x ? pr : 0.0;
     B = b.y < c.y ? pb : 0.0;
     T = t.y > c.y ? pt : 0.0;
-}
-)GLSL";
-
-// One sweep at a cell of the domain: the value "fire-jacobi" stores there.
-const char* const kJacobiFunction = R"GLSL(
-float sweep(ivec2 c, float divergence) {
-    float L, R, B, T;
-    pressureNeighbours(c, L, R, B, T);
-    float p = (L + R + B + T - divergence) * 0.25;
-    if (nonFinite(p))
-        p = 0.0;
-    return p;
-}
-)GLSL";
-
-const char* const kJacobiBody = R"GLSL(
-uniform sampler2D uDiv;
-
-void main() {
-    ivec2 c = ivec2(gl_FragCoord.xy);
-    o = vec4(sweep(c, texelFetch(uDiv, c, 0).x), 0.0, 0.0, 1.0);
 }
 )GLSL";
 
@@ -613,48 +579,53 @@ void main() {
 }
 )GLSL";
 
+namespace {
+
 // Every sampler of every program and the unit it reads.
-struct SamplerUnit {
+struct SamplerUnits {
     SolverPrograms::Pass pass;
-    const char* name;
-    SolverUnit unit;
+    std::initializer_list<SamplerUnit> units;
 };
-constexpr SamplerUnit kSamplerUnits[] = {
-    {SolverPrograms::kAdvect, "uVel", kUnitVelocity},
-    {SolverPrograms::kAdvect, "uSrc", kUnitSource},
-    {SolverPrograms::kVelocityFix, "uSrc", kUnitSource},
-    {SolverPrograms::kMacCormackScalars, "uVel", kUnitVelocity},
-    {SolverPrograms::kMacCormackScalars, "uSrc", kUnitSource},
-    {SolverPrograms::kMacCormackScalars, "uFwd", kUnitExtra},
-    {SolverPrograms::kMacCormackScalars, "uBack", kUnitBack},
-    {SolverPrograms::kCurl, "uVel", kUnitVelocity},
-    {SolverPrograms::kForce, "uVel", kUnitVelocity},
-    {SolverPrograms::kForce, "uCurl", kUnitSource},
-    {SolverPrograms::kForce, "uScal", kUnitExtra},
-    {SolverPrograms::kDivergence, "uVel", kUnitVelocity},
-    {SolverPrograms::kJacobi, "uP", kUnitVelocity},
-    {SolverPrograms::kJacobi, "uDiv", kUnitSource},
-    {SolverPrograms::kGradient, "uVel", kUnitVelocity},
-    {SolverPrograms::kGradient, "uP", kUnitSource},
-    {SolverPrograms::kAdvectVelocity, "uVel", kUnitVelocity},
-    {SolverPrograms::kPressurePack, "uVel", kUnitVelocity},
-    {SolverPrograms::kPressurePack, "uP", kUnitSource},
-    {SolverPrograms::kJacobiBlocks, "uP", kUnitVelocity},
-    {SolverPrograms::kJacobiBlocks, "uDiv", kUnitSource},
-    {SolverPrograms::kPressureUnpack, "uP", kUnitVelocity},
-    {SolverPrograms::kPressureUnpack, "uDiv", kUnitSource},
-    {SolverPrograms::kPressureUnpack, "uPrev", kUnitExtra},
+const SamplerUnits kSamplerUnits[] = {
+    {SolverPrograms::kAdvect, {{"uVel", kUnitVelocity}, {"uSrc", kUnitSource}}},
+    {SolverPrograms::kMacCormackScalars,
+     {{"uVel", kUnitVelocity}, {"uSrc", kUnitSource}, {"uFwd", kUnitExtra}, {"uBack", kUnitBack}}},
+    {SolverPrograms::kCurl, {{"uVel", kUnitVelocity}}},
+    {SolverPrograms::kForce, {{"uVel", kUnitVelocity}, {"uCurl", kUnitSource}, {"uScal", kUnitExtra}}},
+    {SolverPrograms::kGradient, {{"uVel", kUnitVelocity}, {"uP", kUnitSource}}},
+    {SolverPrograms::kSplatScalars, {}},
+    {SolverPrograms::kSplatVelocity, {}},
+    {SolverPrograms::kAdvectVelocity, {{"uVel", kUnitVelocity}}},
+    {SolverPrograms::kPressurePack, {{"uVel", kUnitVelocity}, {"uP", kUnitSource}}},
+    {SolverPrograms::kJacobiBlocks, {{"uP", kUnitVelocity}, {"uDiv", kUnitSource}}},
+    {SolverPrograms::kPressureUnpack,
+     {{"uP", kUnitVelocity}, {"uDiv", kUnitSource}, {"uPrev", kUnitExtra}}},
 };
 
 const char* const kLabels[SolverPrograms::kPassCount] = {
-    "fire-advect",        "fire-velocity-fix",    "fire-maccormack-scalars",
-    "fire-curl",          "fire-force",           "fire-divergence",
-    "fire-jacobi",        "fire-gradient",        "fire-splat-scalars",
-    "fire-splat-vel",     "fire-advect-velocity", "fire-pressure-pack",
-    "fire-jacobi-blocks", "fire-pressure-unpack",
+    "fire-advect",          "fire-maccormack-scalars", "fire-curl",
+    "fire-force",           "fire-gradient",           "fire-splat-scalars",
+    "fire-splat-vel",       "fire-advect-velocity",    "fire-pressure-pack",
+    "fire-jacobi-blocks",   "fire-pressure-unpack",
 };
 
+bool overBlocks(SolverPrograms::Pass pass) {
+    return pass == SolverPrograms::kPressurePack || pass == SolverPrograms::kJacobiBlocks;
+}
+
 }  // namespace
+
+AdvectVelocityValues advectVelocityValues(const StepFactors& f) {
+    return {f.h, f.keep, f.maxV};
+}
+
+ScalarUpdateValues scalarUpdateValues(const StepFactors& f) {
+    return {f.h, f.burn, f.heat, f.soot, f.cool, f.coolLin, f.heatKeep, f.smokeKeep};
+}
+
+ForceValues forceValues(const StepFactors& f, float time) {
+    return {f.h, f.vorticity, f.buoyancy, f.weight, f.noise, time, f.upX, f.upY};
+}
 
 const char* SolverPrograms::label(Pass pass) {
     return pass >= 0 && pass < kPassCount ? kLabels[pass] : "";
@@ -668,103 +639,142 @@ bool SolverPrograms::build() {
     const char* const p = kGLSLPrelude;
     const char* const h = kSolverHeader;
     const char* const one = kOneOutput;
-    const char* const two = kTwoOutputs;
-    const char* const three = kThreeOutputs;
     const char* const neighbours = kVelocityNeighbours;
-    const char* const divergence = kDivergenceFunction;
     const char* const block = kBlockFunctions;
-    const char* const fix = kVelocityFixFunction;
-    const char* const pressure = kPressureRead;
-    const char* const sweep = kJacobiFunction;
     bool linked[kPassCount] = {
         programs_[kAdvect].build(kLabels[kAdvect], quad, {v, p, h, one, kAdvectBody}),
-        programs_[kVelocityFix].build(kLabels[kVelocityFix], quad,
-                                      {v, p, h, one, fix, kVelocityFixBody}),
         programs_[kMacCormackScalars].build(kLabels[kMacCormackScalars], quad,
                                             {v, p, h, one, kMacCormackFunction, kScalarUpdateBody}),
-        programs_[kCurl].build(kLabels[kCurl], quad,
-                               {v, p, h, one, kVelocityNeighbours, kCurlBody}),
+        programs_[kCurl].build(kLabels[kCurl], quad, {v, p, h, one, neighbours, kCurlBody}),
         programs_[kForce].build(kLabels[kForce], quad, {v, p, h, one, kForceBody}),
-        programs_[kDivergence].build(kLabels[kDivergence], quad,
-                                     {v, p, h, one, neighbours, divergence, kDivergenceBody}),
-        programs_[kJacobi].build(kLabels[kJacobi], quad,
-                                 {v, p, h, one, pressure, sweep, kJacobiBody}),
         programs_[kGradient].build(kLabels[kGradient], quad,
-                                   {v, p, h, one, pressure, kGradientBody}),
+                                   {v, p, h, one, kPressureRead, kGradientBody}),
         programs_[kSplatScalars].build(kLabels[kSplatScalars], splat,
                                        {v, p, kSplatHeader, kPuffFunction, kSplatScalarsBody}),
         programs_[kSplatVelocity].build(kLabels[kSplatVelocity], splat,
                                         {v, p, kSplatHeader, kSplatVelocityBody}),
-        programs_[kAdvectVelocity].build(kLabels[kAdvectVelocity], quad,
-                                         {v, p, h, two, fix, kAdvectVelocityBody}),
+        programs_[kAdvectVelocity].build(
+            kLabels[kAdvectVelocity], quad,
+            {v, p, h, kTwoOutputs, kVelocityFixFunction, kAdvectVelocityBody}),
         programs_[kPressurePack].build(
             kLabels[kPressurePack], blocks,
-            {v, p, h, two, neighbours, divergence, block, kPressurePackBody}),
+            {v, p, h, kTwoOutputs, neighbours, kDivergenceFunction, block, kPressurePackBody}),
         programs_[kJacobiBlocks].build(kLabels[kJacobiBlocks], blocks,
                                        {v, p, h, one, block, kJacobiBlocksBody}),
         programs_[kPressureUnpack].build(kLabels[kPressureUnpack], quad,
-                                         {v, p, h, three, block, kPressureUnpackBody}),
+                                         {v, p, h, kThreeOutputs, block, kPressureUnpackBody}),
     };
     bool all = true;
     for (bool ok : linked)
         all = all && ok;
     if (!all)
         return false;
-
-    for (const SamplerUnit& s : kSamplerUnits) {
-        glUseProgram(programs_[s.pass].program());
-        glUniform1i(programs_[s.pass].uniformLocation(s.name), s.unit);
-    }
-    glUseProgram(0);
+    for (const SamplerUnits& s : kSamplerUnits)
+        all = programs_[s.pass].pointSamplers(s.units) && all;
     sizes_ = {};
+    return fetchLocations() && all;
+}
 
-    SolverUniforms& u = uniforms_;
-    auto at = [this](Pass pass, const char* name) { return programs_[pass].uniformLocation(name); };
-    u.advect.dt = at(kAdvect, "uDt");
-    u.advectVelocity.dt = at(kAdvectVelocity, "uDt");
-    u.advectVelocity.keep = at(kAdvectVelocity, "uKeep");
-    u.advectVelocity.maxV = at(kAdvectVelocity, "uMaxV");
-    u.macCormack.dt = at(kMacCormackScalars, "uDt");
-    u.macCormack.burn = at(kMacCormackScalars, "uBurn");
-    u.macCormack.heat = at(kMacCormackScalars, "uHeat");
-    u.macCormack.soot = at(kMacCormackScalars, "uSoot");
-    u.macCormack.cool = at(kMacCormackScalars, "uCool");
-    u.macCormack.coolLin = at(kMacCormackScalars, "uCoolLin");
-    u.macCormack.heatKeep = at(kMacCormackScalars, "uHeatKeep");
-    u.macCormack.smokeKeep = at(kMacCormackScalars, "uSmokeKeep");
-    u.force.dt = at(kForce, "uDt");
-    u.force.vorticity = at(kForce, "uVort");
-    u.force.buoyancy = at(kForce, "uBuoy");
-    u.force.weight = at(kForce, "uWeight");
-    u.force.noise = at(kForce, "uNoise");
-    u.force.time = at(kForce, "uTime");
-    u.force.up = at(kForce, "uUp");
-    for (Pass pass : {kSplatScalars, kSplatVelocity}) {
-        u.splat[pass - kSplatScalars].dt = at(pass, "uDt");
-        u.splat[pass - kSplatScalars].time = at(pass, "uTime");
+bool SolverPrograms::fetchLocations() {
+    Locations& l = locations_;
+    bool complete = true;
+    for (int i = 0; i < kPassCount; ++i) {
+        const Pass pass = static_cast<Pass>(i);
+        UniformFetch at(programs_[pass]);
+        // The block quads place themselves by uBlocks; their fragments may
+        // not read the atlas size.
+        if (overBlocks(pass)) {
+            l.sizes[pass].atlas = at.optional("uAtlas");
+            l.sizes[pass].blocks = at("uBlocks");
+        } else {
+            l.sizes[pass].atlas = at("uAtlas");
+        }
+        complete = at.complete() && complete;
     }
-    return true;
+    UniformFetch advect(programs_[kAdvect]);
+    l.advect.dt = advect("uDt");
+    UniformFetch velocity(programs_[kAdvectVelocity]);
+    l.advectVelocity = {velocity("uDt"), velocity("uKeep"), velocity("uMaxV")};
+    UniformFetch update(programs_[kMacCormackScalars]);
+    l.scalarUpdate = {update("uDt"),     update("uBurn"),     update("uHeat"),
+                      update("uSoot"),   update("uCool"),     update("uCoolLin"),
+                      update("uHeatKeep"), update("uSmokeKeep")};
+    UniformFetch force(programs_[kForce]);
+    l.force = {force("uDt"),    force("uVort"), force("uBuoy"), force("uWeight"),
+               force("uNoise"), force("uTime"), force("uUp")};
+    complete = complete && advect.complete() && velocity.complete() && update.complete() &&
+               force.complete();
+    for (Pass pass : {kSplatScalars, kSplatVelocity}) {
+        UniformFetch splat(programs_[pass]);
+        l.splat[pass - kSplatScalars] = {splat("uDt"), splat("uTime")};
+        complete = splat.complete() && complete;
+    }
+    return complete;
 }
 
 void SolverPrograms::release() {
     for (ShaderProgram& program : programs_)
         program.release();
-    uniforms_ = {};
+    locations_ = {};
     sizes_ = {};
 }
 
 void SolverPrograms::setSizes(const std::array<int, 4>& sizes) {
     if (sizes == sizes_)
         return;
-    for (ShaderProgram& program : programs_) {
-        glUseProgram(program.program());
-        glUniform2f(program.uniformLocation("uAtlas"), static_cast<float>(sizes[0]),
-                    static_cast<float>(sizes[1]));
-        glUniform2f(program.uniformLocation("uBlocks"), static_cast<float>(sizes[2]),
-                    static_cast<float>(sizes[3]));
+    for (int i = 0; i < kPassCount; ++i) {
+        const GLuint program = programs_[static_cast<size_t>(i)].program();
+        const Locations::Sizes& l = locations_.sizes[i];
+        glProgramUniform2f(program, l.atlas, static_cast<float>(sizes[0]),
+                           static_cast<float>(sizes[1]));
+        glProgramUniform2f(program, l.blocks, static_cast<float>(sizes[2]),
+                           static_cast<float>(sizes[3]));
     }
-    glUseProgram(0);
     sizes_ = sizes;
+}
+
+void SolverPrograms::set(const AdvectValues& values) const {
+    glProgramUniform1f(programs_[kAdvect].program(), locations_.advect.dt, values.dt);
+}
+
+void SolverPrograms::set(const AdvectVelocityValues& values) const {
+    const GLuint program = programs_[kAdvectVelocity].program();
+    glProgramUniform1f(program, locations_.advectVelocity.dt, values.dt);
+    glProgramUniform1f(program, locations_.advectVelocity.keep, values.keep);
+    glProgramUniform1f(program, locations_.advectVelocity.maxV, values.maxV);
+}
+
+void SolverPrograms::set(const ScalarUpdateValues& values) const {
+    const GLuint program = programs_[kMacCormackScalars].program();
+    const auto& l = locations_.scalarUpdate;
+    glProgramUniform1f(program, l.dt, values.dt);
+    glProgramUniform1f(program, l.burn, values.burn);
+    glProgramUniform1f(program, l.heat, values.heat);
+    glProgramUniform1f(program, l.soot, values.soot);
+    glProgramUniform1f(program, l.cool, values.cool);
+    glProgramUniform1f(program, l.coolLin, values.coolLin);
+    glProgramUniform1f(program, l.heatKeep, values.heatKeep);
+    glProgramUniform1f(program, l.smokeKeep, values.smokeKeep);
+}
+
+void SolverPrograms::set(const ForceValues& values) const {
+    const GLuint program = programs_[kForce].program();
+    const auto& l = locations_.force;
+    glProgramUniform1f(program, l.dt, values.dt);
+    glProgramUniform1f(program, l.vorticity, values.vorticity);
+    glProgramUniform1f(program, l.buoyancy, values.buoyancy);
+    glProgramUniform1f(program, l.weight, values.weight);
+    glProgramUniform1f(program, l.noise, values.noise);
+    glProgramUniform1f(program, l.time, values.time);
+    glProgramUniform2f(program, l.up, values.upX, values.upY);
+}
+
+void SolverPrograms::set(Pass splat, const SplatValues& values) const {
+    if (splat != kSplatScalars && splat != kSplatVelocity)
+        return;
+    const auto& l = locations_.splat[splat - kSplatScalars];
+    glProgramUniform1f(programs_[splat].program(), l.dt, values.dt);
+    glProgramUniform1f(programs_[splat].program(), l.time, values.time);
 }
 
 }  // namespace tolix

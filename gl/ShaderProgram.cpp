@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
 #include <utility>
 
 #include "base/HostLog.h"
@@ -35,6 +36,35 @@ GLuint compileStage(GLenum type, ShaderProgram::Pieces pieces, const char* label
     return shader;
 }
 
+TextureKind kindOf(GLenum samplerType) {
+    switch (samplerType) {
+        case GL_SAMPLER_2D:
+            return TextureKind::k2D;
+        case GL_SAMPLER_2D_ARRAY:
+            return TextureKind::k2DArray;
+        default:
+            return TextureKind::kOther;
+    }
+}
+
+bool isSampler(GLenum type) {
+    switch (type) {
+        case GL_SAMPLER_1D:
+        case GL_SAMPLER_2D:
+        case GL_SAMPLER_3D:
+        case GL_SAMPLER_CUBE:
+        case GL_SAMPLER_2D_ARRAY:
+        case GL_SAMPLER_2D_RECT:
+        case GL_SAMPLER_BUFFER:
+        case GL_SAMPLER_2D_SHADOW:
+        case GL_INT_SAMPLER_2D:
+        case GL_UNSIGNED_INT_SAMPLER_2D:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept {
@@ -48,10 +78,8 @@ ShaderProgram& ShaderProgram::operator=(ShaderProgram&& other) noexcept {
         release();
         program_ = std::exchange(other.program_, 0u);
         label_ = std::move(other.label_);
-        uniformCache_ = std::move(other.uniformCache_);
-        uniformNames_ = std::move(other.uniformNames_);
-        other.uniformCache_.clear();
-        other.uniformNames_.clear();
+        samplers_ = std::move(other.samplers_);
+        samplerCount_ = std::exchange(other.samplerCount_, 0);
     }
     return *this;
 }
@@ -92,56 +120,52 @@ void ShaderProgram::release() {
     if (program_ != 0)
         glDeleteProgram(program_);
     program_ = 0;
-    uniformCache_.clear();
-    uniformNames_.clear();
+    samplerCount_ = 0;
 }
 
-int ShaderProgram::uniformLocation(const char* name) {
+bool ShaderProgram::pointSamplers(std::initializer_list<SamplerUnit> units) {
+    samplerCount_ = 0;
+    if (program_ == 0)
+        return false;
+    bool complete = true;
+    for (const SamplerUnit& s : units) {
+        const GLint location = glGetUniformLocation(program_, s.name);
+        if (location >= 0) {
+            glProgramUniform1i(program_, location, s.unit);
+        } else if (!s.optional) {
+            hostLog("TOLIX program '%s' lacks sampler '%s'", label_.c_str(), s.name);
+            complete = false;
+        }
+    }
+    GLint active = 0;
+    glGetProgramiv(program_, GL_ACTIVE_UNIFORMS, &active);
+    for (GLuint index = 0; index < static_cast<GLuint>(active); ++index) {
+        char name[64] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program_, index, sizeof name, nullptr, &size, &type, name);
+        if (!isSampler(type))
+            continue;
+        bool named = false;
+        for (const SamplerUnit& s : units)
+            named = named || std::strcmp(s.name, name) == 0;
+        if (!named || samplerCount_ == kMaxSamplers) {
+            hostLog("TOLIX program '%s' has sampler '%s' without a unit", label_.c_str(), name);
+            complete = false;
+            continue;
+        }
+        SamplerSlot& slot = samplers_[static_cast<size_t>(samplerCount_++)];
+        slot.name = name;
+        slot.kind = kindOf(type);
+        glGetUniformiv(program_, glGetUniformLocation(program_, name), &slot.unit);
+    }
+    return complete;
+}
+
+int ShaderProgram::uniformLocation(const char* name) const {
     if (program_ == 0 || !name)
         return -1;
-    auto found = uniformCache_.find(std::string_view(name));
-    if (found != uniformCache_.end())
-        return found->second;
-    const int location = glGetUniformLocation(program_, name);
-    uniformCache_.emplace(uniformNames_.emplace_back(name), location);
-    return location;
-}
-
-void ShaderProgram::setUniform(const char* name, int value) {
-    const int location = uniformLocation(name);
-    if (location >= 0)
-        glUniform1i(location, value);
-}
-
-void ShaderProgram::setUniform(const char* name, float value) {
-    const int location = uniformLocation(name);
-    if (location >= 0)
-        glUniform1f(location, value);
-}
-
-void ShaderProgram::setUniform(const char* name, float x, float y) {
-    const int location = uniformLocation(name);
-    if (location >= 0)
-        glUniform2f(location, x, y);
-}
-
-void ShaderProgram::setUniform(const char* name, float x, float y, float z) {
-    const int location = uniformLocation(name);
-    if (location >= 0)
-        glUniform3f(location, x, y, z);
-}
-
-void ShaderProgram::setUniform(const char* name, float x, float y, float z, float w) {
-    const int location = uniformLocation(name);
-    if (location >= 0)
-        glUniform4f(location, x, y, z, w);
-}
-
-void bindSampler(ShaderProgram& program, const char* uniformName, int unit, uint32_t texture) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    program.setUniform(uniformName, unit);
-    glActiveTexture(GL_TEXTURE0);
+    return glGetUniformLocation(program_, name);
 }
 
 }  // namespace tolix

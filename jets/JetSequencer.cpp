@@ -271,10 +271,12 @@ void firePattern(int32_t pattern, double now, const JetLayout& layout, const Jet
             addJets(state.order[position], now, params, state, jets);
             break;
         }
-        default:
+        case kPatternBurst:
             for (size_t i = 0; i < m; ++i) {
                 addJets(state.order[i], now, params, state, jets);
             }
+            break;
+        default:  // not a pattern ("Cycle All" is resolved by the caller): nothing fires
             break;
     }
 }

@@ -47,7 +47,8 @@ void orderRegions(const JetLayout& layout, const JetParameters& params, Sequence
 void addJets(int32_t region, double start, const JetParameters& params, SequencerState& state,
              std::vector<Jet>& jets);
 
-// Applies one pattern to the ordered regions at effect time now.
+// Applies one pattern to the ordered regions at effect time now; a value
+// that names no pattern fires nothing.
 void firePattern(int32_t pattern, double now, const JetLayout& layout, const JetParameters& params,
                  SequencerState& state, std::vector<Jet>& jets);
 

@@ -7,7 +7,6 @@
 
 #include "base/HostLog.h"
 #include "base/MonotonicClock.h"
-#include "gl/ShaderProgram.h"
 
 namespace tolix {
 
@@ -64,17 +63,6 @@ ffgl::FFResult EffectPlugin::Resize(const FFGLViewportStruct* viewport) {
     if (viewport)
         currentViewport = *viewport;
     return FF_SUCCESS;
-}
-
-void EffectPlugin::drawFullscreen(ShaderProgram& program) {
-    const int resolution = program.uniformLocation("uRes");
-    if (resolution >= 0) {
-        glUniform2f(resolution, static_cast<float>(outputWidth()),
-                    static_cast<float>(outputHeight()));
-    }
-    glBindVertexArray(gl_.emptyVertexArray());
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
 }
 
 void EffectPlugin::onTextChanged(int) {}

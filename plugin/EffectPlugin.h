@@ -20,7 +20,6 @@
 
 namespace tolix {
 
-class ShaderProgram;
 
 class EffectPlugin : public ffgl::CFFGLPlugin {
   public:
@@ -87,10 +86,6 @@ class EffectPlugin : public ffgl::CFFGLPlugin {
     // Three parameters: name, name + "_green", name + "_blue". Returns the red index.
     int addColour(const char* name, float red, float green, float blue,
                   const char* group = nullptr);
-
-    // One full-screen triangle with `program` in use: sets "uRes" to the
-    // output size when the program has it.
-    void drawFullscreen(ShaderProgram& program);
 
     // Effect hooks. onInitGL returns false on any failure; onDeInitGL runs
     // after a failed onInitGL too.

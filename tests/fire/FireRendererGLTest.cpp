@@ -133,10 +133,11 @@ class FireRendererGLTest : public testsupport::GLTest {
         sources.edges = edges.name;
         sources.cellSize = cellSize;
         sources.quads = &quads;
+        tolix::PassCache cache;
         renderer.draw(
             sources,
             tolix::FireView{image.width, image.height, scale, scale, 12.3f, target.framebuffer},
-            preset);
+            preset, cache);
         tolix::setPremultipliedBlend(false);
         image.texels.resize(static_cast<size_t>(image.width) * image.height * 4);
         glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_FLOAT, image.texels.data());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fire/SimulationAtlas.h"
+#include "fire/SolverPasses.h"
 #include "fire/SolverPrograms.h"
 #include "fire/SolverSettingsBuilder.h"
 #include "fire/StepFactors.h"
@@ -23,13 +24,14 @@
 #include "gl/VertexStream.h"
 #include "tests/fire/AtlasField.h"
 #include "tests/fire/DomainBox.h"
+#include "tests/support/DomainDraw.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/ReferencePrograms.h"
 
 namespace {
 
 using testsupport::AtlasField;
 using tolix::JetDomain;
-using tolix::ShaderProgram;
 using tolix::SimulationAtlas;
 using tolix::SolverPrograms;
 using Target = SimulationAtlas::Target;
@@ -45,16 +47,12 @@ int domainTop(int y) {
     return y < kSide ? 0 : kSide;
 }
 
-struct Input {
-    const char* sampler;
-    Target target;
-};
-
 class SolverPassGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
         ASSERT_TRUE(programs.build());
+        ASSERT_TRUE(reference.build());
         atlas.init();
         std::vector<JetDomain> domains = {testsupport::domainBox(0, 0, kSide, kSide),
                                           testsupport::domainBox(100, 0, kSide, kSide)};
@@ -67,6 +65,7 @@ class SolverPassGLTest : public testsupport::GLTest {
     }
     void TearDown() override {
         programs.release();
+        reference.release();
         atlas.release();
         tolix::restoreHostState(0, {0, 0, 1, 1});
     }
@@ -82,57 +81,41 @@ class SolverPassGLTest : public testsupport::GLTest {
     }
     AtlasField read(Target t) { return testsupport::readField(atlas.target(t)); }
 
-    // One quad pass over both domains into `out`.
-    void run(SolverPrograms::Pass pass, Target out, std::initializer_list<Input> inputs,
-             const std::function<void(ShaderProgram&)>& uniforms = {}) {
-        ShaderProgram& program = programs[pass];
-        atlas.target(out).bind();
-        glUseProgram(program.program());
-        program.setUniform("uAtlas", static_cast<float>(atlas.width()),
-                           static_cast<float>(atlas.height()));
-        int unit = 0;
-        for (const Input& input : inputs)
-            tolix::bindSampler(program, input.sampler, unit++,
-                               atlas.target(input.target).texture.name);
-        if (uniforms)
-            uniforms(program);
-        atlas.drawDomains();
-        for (int u = unit - 1; u >= 0; --u)
-            tolix::unbindUnit(u);
-        glUseProgram(0);
+    uint32_t tex(Target t) const { return atlas.target(t).texture.name; }
+    tolix::SolverTarget cells(Target t) const {
+        return {atlas.target(t).framebuffer, {0, 0, atlas.width(), atlas.height()}};
+    }
+
+    // One row over both domains.
+    void run(const tolix::PassState& row) {
+        programs.setSizes({atlas.width(), atlas.height(), atlas.blockWidth(), atlas.blockHeight()});
+        reference.setAtlas(atlas.width(), atlas.height());
+        ASSERT_TRUE(testsupport::drawOverDomains(row, atlas)) << row.label;
     }
 
     // Forward, backward and the MacCormack update of the scalars in
     // kScalars0 into kScalars1, with the velocity in kVelocity0.
     void advectScalars(float h, const tolix::StepFactors& f) {
-        run(SolverPrograms::kAdvect, Target::kForward,
-            {{"uVel", Target::kVelocity0}, {"uSrc", Target::kScalars0}},
-            [h](ShaderProgram& p) { p.setUniform("uDt", h); });
-        run(SolverPrograms::kAdvect, Target::kBackward,
-            {{"uVel", Target::kVelocity0}, {"uSrc", Target::kForward}},
-            [h](ShaderProgram& p) { p.setUniform("uDt", -h); });
+        programs.set(tolix::AdvectValues{h});
+        run(tolix::advectPass(programs, tex(Target::kVelocity0), tex(Target::kScalars0),
+                              cells(Target::kForward)));
+        programs.set(tolix::AdvectValues{-h});
+        run(tolix::advectPass(programs, tex(Target::kVelocity0), tex(Target::kForward),
+                              cells(Target::kBackward)));
         macCormack(h, f);
     }
     // The update alone, from whatever kForward and kBackward hold.
     void macCormack(float h, const tolix::StepFactors& f) {
-        run(SolverPrograms::kMacCormackScalars, Target::kScalars1,
-            {{"uVel", Target::kVelocity0},
-             {"uSrc", Target::kScalars0},
-             {"uFwd", Target::kForward},
-             {"uBack", Target::kBackward}},
-            [h, f](ShaderProgram& p) {
-                p.setUniform("uDt", h);
-                p.setUniform("uBurn", f.burn);
-                p.setUniform("uHeat", f.heat);
-                p.setUniform("uSoot", f.soot);
-                p.setUniform("uCool", f.cool);
-                p.setUniform("uCoolLin", f.coolLin);
-                p.setUniform("uHeatKeep", f.heatKeep);
-                p.setUniform("uSmokeKeep", f.smokeKeep);
-            });
+        tolix::ScalarUpdateValues values = tolix::scalarUpdateValues(f);
+        values.dt = h;
+        programs.set(values);
+        run(tolix::scalarUpdatePass(programs, tex(Target::kVelocity0), tex(Target::kScalars0),
+                                    tex(Target::kForward), tex(Target::kBackward),
+                                    cells(Target::kScalars1)));
     }
 
     SolverPrograms programs;
+    testsupport::ReferencePrograms reference;
     SimulationAtlas atlas;
 };
 
@@ -199,9 +182,9 @@ TEST_F(SolverPassGLTest, BackTraceBeyondTheEdgeFadesAndNeverReadsTheNeighbour) {
             v[0] = 0.0f;
             v[1] = c.cells / h;
         });
-        run(SolverPrograms::kAdvect, Target::kForward,
-            {{"uVel", Target::kVelocity0}, {"uSrc", Target::kScalars0}},
-            [h](ShaderProgram& p) { p.setUniform("uDt", h); });
+        programs.set(tolix::AdvectValues{h});
+        run(tolix::advectPass(programs, tex(Target::kVelocity0), tex(Target::kScalars0),
+                              cells(Target::kForward)));
         const AtlasField out = read(Target::kForward);
         for (int x = 0; x < kSide; ++x) {
             EXPECT_NEAR(out.at(x, 0)[0], 1.0f * c.fade, kExactTol) << "A, s = " << c.cells;
@@ -289,8 +272,8 @@ TEST_F(SolverPassGLTest, CurlAndDivergenceRepeatTheEdgeCell) {
         v[0] = static_cast<float>(x + 10) - 0.5f * static_cast<float>(ly);
         v[1] = static_cast<float>(ly + 10) + 0.75f * static_cast<float>(x);
     });
-    run(SolverPrograms::kCurl, Target::kCurl, {{"uVel", Target::kVelocity0}});
-    run(SolverPrograms::kDivergence, Target::kDivergence, {{"uVel", Target::kVelocity0}});
+    run(tolix::curlPass(programs, tex(Target::kVelocity0), cells(Target::kCurl)));
+    run(reference.divergencePass(tex(Target::kVelocity0), cells(Target::kDivergence)));
     const AtlasField v = read(Target::kVelocity0);
     const AtlasField curl = read(Target::kCurl);
     const AtlasField divergence = read(Target::kDivergence);
@@ -321,13 +304,13 @@ TEST_F(SolverPassGLTest, VorticityConfinementRepeatsTheEdgeCell) {
     fill(Target::kCurl, [&](int x, int y, float* c) { c[0] = curlAt(x, y); });
     fill(Target::kVelocity0, [](int, int, float* v) { v[0] = v[1] = 0.0f; });
     fill(Target::kScalars0, [](int, int, float* s) { std::fill(s, s + 4, 0.0f); });
-    run(SolverPrograms::kForce, Target::kVelocity1,
-        {{"uVel", Target::kVelocity0}, {"uCurl", Target::kCurl}, {"uScal", Target::kScalars0}},
-        [](ShaderProgram& p) {
-            p.setUniform("uDt", 1.0f);
-            p.setUniform("uVort", 1.0f);
-            p.setUniform("uUp", 0.0f, -1.0f);
-        });
+    tolix::ForceValues values;
+    values.dt = 1.0f;
+    values.vorticity = 1.0f;
+    values.upY = -1.0f;
+    programs.set(values);
+    run(tolix::forcePass(programs, tex(Target::kVelocity0), tex(Target::kCurl),
+                         tex(Target::kScalars0), cells(Target::kVelocity1)));
     const AtlasField v = read(Target::kVelocity1);
     for (int y = 0; y < v.height; ++y) {
         for (int x = 0; x < v.width; ++x) {
@@ -354,8 +337,8 @@ TEST_F(SolverPassGLTest, VorticityConfinementRepeatsTheEdgeCell) {
 TEST_F(SolverPassGLTest, PressureIsZeroOutsideTheDomain) {
     fill(Target::kPressure0, [](int, int, float* p) { p[0] = 1.0f; });
     fill(Target::kDivergence, [](int, int, float* d) { d[0] = 0.0f; });
-    run(SolverPrograms::kJacobi, Target::kPressure1,
-        {{"uP", Target::kPressure0}, {"uDiv", Target::kDivergence}});
+    run(reference.jacobiPass(tex(Target::kPressure0), tex(Target::kDivergence),
+                             cells(Target::kPressure1)));
     const AtlasField p = read(Target::kPressure1);
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
@@ -368,8 +351,8 @@ TEST_F(SolverPassGLTest, PressureIsZeroOutsideTheDomain) {
     // The gradient reads the same way: a uniform pressure pushes only at the
     // domain's edges, outwards.
     fill(Target::kVelocity0, [](int, int, float* v) { v[0] = v[1] = 0.0f; });
-    run(SolverPrograms::kGradient, Target::kVelocity1,
-        {{"uVel", Target::kVelocity0}, {"uP", Target::kPressure0}});
+    run(tolix::gradientPass(programs, tex(Target::kVelocity0), tex(Target::kPressure0),
+                            cells(Target::kVelocity1)));
     const AtlasField v = read(Target::kVelocity1);
     EXPECT_EQ(v.at(4, 4)[0], 0.0f);
     EXPECT_EQ(v.at(4, 4)[1], 0.0f);
@@ -392,11 +375,8 @@ TEST_F(SolverPassGLTest, PassesRepairNonFiniteValues) {
     EXPECT_TRUE(read(Target::kScalars1).allFinite()) << "scalar update";
 
     fill(Target::kForward, poisoned(2.0f));
-    run(SolverPrograms::kVelocityFix, Target::kVelocity1, {{"uSrc", Target::kForward}},
-        [](ShaderProgram& p) {
-            p.setUniform("uKeep", 1.0f);
-            p.setUniform("uMaxV", 5.0f);
-        });
+    reference.set(testsupport::VelocityFixValues{1.0f, 5.0f});
+    run(reference.velocityFixPass(tex(Target::kForward), cells(Target::kVelocity1)));
     const AtlasField fixed = read(Target::kVelocity1);
     EXPECT_TRUE(fixed.allFinite()) << "velocity fix";
     EXPECT_EQ(fixed.at(3, 3)[0], 0.0f);
@@ -405,19 +385,19 @@ TEST_F(SolverPassGLTest, PassesRepairNonFiniteValues) {
     fill(Target::kVelocity0, poisoned(0.5f));
     fill(Target::kCurl, [](int, int, float* c) { c[0] = 0.0f; });
     fill(Target::kScalars0, [](int, int, float* s) { std::fill(s, s + 4, 1.0f); });
-    run(SolverPrograms::kForce, Target::kVelocity1,
-        {{"uVel", Target::kVelocity0}, {"uCurl", Target::kCurl}, {"uScal", Target::kScalars0}},
-        [](ShaderProgram& p) {
-            p.setUniform("uDt", 1.0f / 60.0f);
-            p.setUniform("uBuoy", 1.0f);
-            p.setUniform("uUp", 0.0f, -1.0f);
-        });
+    tolix::ForceValues values;
+    values.dt = 1.0f / 60.0f;
+    values.buoyancy = 1.0f;
+    values.upY = -1.0f;
+    programs.set(values);
+    run(tolix::forcePass(programs, tex(Target::kVelocity0), tex(Target::kCurl),
+                         tex(Target::kScalars0), cells(Target::kVelocity1)));
     EXPECT_TRUE(read(Target::kVelocity1).allFinite()) << "force";
 
     fill(Target::kPressure0, poisoned(1.0f));
     fill(Target::kDivergence, [](int, int, float* d) { d[0] = 0.0f; });
-    run(SolverPrograms::kJacobi, Target::kPressure1,
-        {{"uP", Target::kPressure0}, {"uDiv", Target::kDivergence}});
+    run(reference.jacobiPass(tex(Target::kPressure0), tex(Target::kDivergence),
+                             cells(Target::kPressure1)));
     EXPECT_TRUE(read(Target::kPressure1).allFinite()) << "Jacobi";
 }
 
@@ -440,20 +420,15 @@ TEST_F(SolverPassGLTest, SplatPullsOnlyItsOwnDomain) {
         v[2] = 5.0f;
         v[3] = 7.0f;
     });
-    tolix::setDualSourceBlend(true);
+    programs.setSizes({atlas.width(), atlas.height(), atlas.blockWidth(), atlas.blockHeight()});
     for (auto [pass, target] : {std::pair{SolverPrograms::kSplatScalars, Target::kScalars0},
                                 std::pair{SolverPrograms::kSplatVelocity, Target::kVelocity0}}) {
-        ShaderProgram& program = programs[pass];
-        atlas.target(target).bind();
-        glUseProgram(program.program());
-        program.setUniform("uAtlas", static_cast<float>(atlas.width()),
-                           static_cast<float>(atlas.height()));
-        program.setUniform("uDt", 1.0f);
-        program.setUniform("uTime", 0.0f);
+        programs.set(pass, {1.0f, 0.0f});
+        tolix::PassCache cache;
+        ASSERT_TRUE(tolix::applyPass(tolix::splatPass(programs, pass, cells(target)), cache));
         stream.drawInstances(6, 1);
     }
-    tolix::setDualSourceBlend(false);
-    glUseProgram(0);
+    tolix::restoreHostState(0, {0, 0, 1, 1});
     stream.release();
 
     const AtlasField scalars = read(Target::kScalars0);
@@ -495,27 +470,10 @@ class FusedPassGLTest : public SolverPassGLTest {
         pair.release();
         SolverPassGLTest::TearDown();
     }
-    // One draw of `pass` into `first` and `second` at once.
-    void runTwo(SolverPrograms::Pass pass, Target first, Target second,
-                std::initializer_list<Input> inputs,
-                const std::function<void(ShaderProgram&)>& uniforms) {
-        ASSERT_TRUE(
-            pair.attach({atlas.target(first).texture.name, atlas.target(second).texture.name}));
-        glViewport(0, 0, atlas.width(), atlas.height());
-        ShaderProgram& program = programs[pass];
-        glUseProgram(program.program());
-        program.setUniform("uAtlas", static_cast<float>(atlas.width()),
-                           static_cast<float>(atlas.height()));
-        int unit = 0;
-        for (const Input& input : inputs)
-            tolix::bindSampler(program, input.sampler, unit++,
-                               atlas.target(input.target).texture.name);
-        uniforms(program);
-        atlas.drawDomains();
-        for (int u = unit - 1; u >= 0; --u)
-            tolix::unbindUnit(u);
-        glUseProgram(0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // `first` and `second` at once, through the pair of outputs.
+    tolix::SolverTarget both(Target first, Target second) {
+        EXPECT_TRUE(pair.attach({tex(first), tex(second)}));
+        return {pair.framebuffer, {0, 0, atlas.width(), atlas.height()}};
     }
     std::vector<uint32_t> bits(Target t) { return bitsOf(atlas.target(t)); }
 
@@ -554,25 +512,19 @@ TEST_F(FusedPassGLTest, AdvectVelocityIsAdvectThenFix) {
     for (const auto& [h, keep, maxV] :
          {std::tuple{1e-4f, 0.999f, 2.0f}, std::tuple{1e-5f, 1.0f, 1e4f},
           std::tuple{1.0f / 60.0f, 0.98f, 0.5f}}) {
-        run(SolverPrograms::kAdvect, Target::kForward,
-            {{"uVel", Target::kVelocity0}, {"uSrc", Target::kVelocity0}},
-            [h = h](ShaderProgram& p) { p.setUniform("uDt", h); });
-        run(SolverPrograms::kVelocityFix, Target::kVelocity1, {{"uSrc", Target::kForward}},
-            [keep = keep, maxV = maxV](ShaderProgram& p) {
-                p.setUniform("uKeep", keep);
-                p.setUniform("uMaxV", maxV);
-            });
+        programs.set(tolix::AdvectValues{h});
+        run(tolix::advectPass(programs, tex(Target::kVelocity0), tex(Target::kVelocity0),
+                              cells(Target::kForward)));
+        reference.set(testsupport::VelocityFixValues{keep, maxV});
+        run(reference.velocityFixPass(tex(Target::kForward), cells(Target::kVelocity1)));
         const std::vector<uint32_t> forward = bits(Target::kForward);
         const std::vector<uint32_t> fixed = bits(Target::kVelocity1);
         fill(Target::kForward, [](int, int, float* v) { std::fill(v, v + 4, 0.5f); });
         fill(Target::kVelocity1, [](int, int, float* v) { std::fill(v, v + 4, 0.5f); });
 
-        runTwo(SolverPrograms::kAdvectVelocity, Target::kForward, Target::kVelocity1,
-               {{"uVel", Target::kVelocity0}}, [h = h, keep = keep, maxV = maxV](ShaderProgram& p) {
-                   p.setUniform("uDt", h);
-                   p.setUniform("uKeep", keep);
-                   p.setUniform("uMaxV", maxV);
-               });
+        programs.set(tolix::AdvectVelocityValues{h, keep, maxV});
+        run(tolix::advectVelocityPass(programs, tex(Target::kVelocity0),
+                                      both(Target::kForward, Target::kVelocity1)));
         EXPECT_EQ(bits(Target::kForward), forward) << "step " << h;
         EXPECT_EQ(bits(Target::kVelocity1), fixed) << "step " << h;
     }
@@ -590,6 +542,7 @@ class BlockSolveGLTest : public testsupport::GLTest {
     void SetUp() override {
         GLTest::SetUp();
         ASSERT_TRUE(programs.build());
+        ASSERT_TRUE(reference.build());
         atlas.init();
         std::vector<JetDomain> domains = {
             testsupport::domainBox(0, 0, 7, 5), testsupport::domainBox(100, 0, 4, 9),
@@ -604,13 +557,13 @@ class BlockSolveGLTest : public testsupport::GLTest {
         }
         ASSERT_TRUE(oddColumn && oddRow) << "the layout no longer puts a domain at an odd cell";
         programs.setSizes({atlas.width(), atlas.height(), atlas.blockWidth(), atlas.blockHeight()});
-        glBindVertexArray(atlas.domainQuadStream().vertexArray);
+        reference.setAtlas(atlas.width(), atlas.height());
     }
     void TearDown() override {
-        glBindVertexArray(0);
         for (tolix::TargetSet& set : sets)
             set.release();
         programs.release();
+        reference.release();
         atlas.release();
         tolix::restoreHostState(0, {0, 0, 1, 1});
     }
@@ -625,36 +578,31 @@ class BlockSolveGLTest : public testsupport::GLTest {
     uint32_t texture(Target t) const { return atlas.target(t).texture.name; }
     uint32_t texture(Block b) const { return atlas.blockTarget(b).texture.name; }
 
-    // One draw of `pass` into the bound framebuffer, over cells or blocks,
-    // with `inputs` on their units.
-    void draw(SolverPrograms::Pass pass, bool overBlocks,
-              std::initializer_list<std::pair<tolix::SolverUnit, uint32_t>> inputs) {
-        if (overBlocks)
-            glViewport(0, 0, atlas.blockWidth(), atlas.blockHeight());
-        else
-            glViewport(0, 0, atlas.width(), atlas.height());
-        glUseProgram(programs[pass].program());
-        for (const auto& [unit, name] : inputs) {
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glBindTexture(GL_TEXTURE_2D, name);
-        }
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, atlas.domainCount());
-        for (const auto& [unit, name] : inputs)
-            tolix::unbindUnit(unit);
-        glUseProgram(0);
+    tolix::SolverTarget cells(Target t) const {
+        return {atlas.target(t).framebuffer, {0, 0, atlas.width(), atlas.height()}};
     }
-    void into(Target t) { glBindFramebuffer(GL_FRAMEBUFFER, atlas.target(t).framebuffer); }
-    void into(Block b) { glBindFramebuffer(GL_FRAMEBUFFER, atlas.blockTarget(b).framebuffer); }
+    tolix::SolverTarget blocks(Block b) const {
+        return {atlas.blockTarget(b).framebuffer, {0, 0, atlas.blockWidth(), atlas.blockHeight()}};
+    }
+    // A target set with `textures` on its outputs, over cells or blocks.
+    tolix::SolverTarget outputs(tolix::TargetSet& set, std::initializer_list<uint32_t> textures,
+                                bool overBlocks) {
+        EXPECT_TRUE(set.attach(textures));
+        if (overBlocks)
+            return {set.framebuffer, {0, 0, atlas.blockWidth(), atlas.blockHeight()}};
+        return {set.framebuffer, {0, 0, atlas.width(), atlas.height()}};
+    }
+    void run(const tolix::PassState& row) {
+        ASSERT_TRUE(testsupport::drawOverDomains(row, atlas)) << row.label;
+    }
 
     SolverPrograms programs;
+    testsupport::ReferencePrograms reference;
     SimulationAtlas atlas;
     tolix::TargetSet sets[2];
 };
 
 TEST_F(BlockSolveGLTest, BlockSweepsLeaveTheBitsOfOneCellSweeps) {
-    using tolix::kUnitExtra;
-    using tolix::kUnitSource;
-    using tolix::kUnitVelocity;
     for (int sweeps : {1, 2, 5, 20}) {
         fill(Target::kVelocity0, [](int x, int y, float* v) {
             v[0] = awkward(x, y, 2) * 0.001f;
@@ -666,13 +614,10 @@ TEST_F(BlockSolveGLTest, BlockSweepsLeaveTheBitsOfOneCellSweeps) {
         fill(Target::kPressure1, blank);
         fill(Target::kDivergence, blank);
 
-        into(Target::kDivergence);
-        draw(SolverPrograms::kDivergence, false, {{kUnitVelocity, texture(Target::kVelocity0)}});
+        run(reference.divergencePass(texture(Target::kVelocity0), cells(Target::kDivergence)));
         Target current = Target::kPressure0, next = Target::kPressure1;
         for (int i = 0; i < sweeps; ++i) {
-            into(next);
-            draw(SolverPrograms::kJacobi, false,
-                 {{kUnitVelocity, texture(current)}, {kUnitSource, texture(Target::kDivergence)}});
+            run(reference.jacobiPass(texture(current), texture(Target::kDivergence), cells(next)));
             std::swap(current, next);
         }
         const std::vector<uint32_t> expected[3] = {bitsOf(atlas.target(Target::kPressure0)),
@@ -682,26 +627,23 @@ TEST_F(BlockSolveGLTest, BlockSweepsLeaveTheBitsOfOneCellSweeps) {
         fill(Target::kPressure0, start);
         fill(Target::kPressure1, blank);
         fill(Target::kDivergence, blank);
-        const uint32_t blocks[2] = {texture(Block::kPressureBlocks0),
-                                    texture(Block::kPressureBlocks1)};
-        ASSERT_TRUE(sets[0].attach({blocks[0], texture(Block::kDivergenceBlocks)}));
-        draw(SolverPrograms::kPressurePack, true,
-             {{kUnitVelocity, texture(Target::kVelocity0)},
-              {kUnitSource, texture(Target::kPressure0)}});
+        const uint32_t pressureBlocks[2] = {texture(Block::kPressureBlocks0),
+                                            texture(Block::kPressureBlocks1)};
+        const uint32_t divergenceBlocks = texture(Block::kDivergenceBlocks);
+        run(tolix::pressurePackPass(
+            programs, texture(Target::kVelocity0), texture(Target::kPressure0),
+            outputs(sets[0], {pressureBlocks[0], divergenceBlocks}, true)));
         int latest = 0;
         for (int i = 0; i < sweeps; ++i) {
-            into(latest ? Block::kPressureBlocks0 : Block::kPressureBlocks1);
-            draw(SolverPrograms::kJacobiBlocks, true,
-                 {{kUnitVelocity, blocks[latest]},
-                  {kUnitSource, texture(Block::kDivergenceBlocks)}});
+            run(tolix::jacobiBlocksPass(
+                programs, pressureBlocks[latest], divergenceBlocks,
+                blocks(latest ? Block::kPressureBlocks0 : Block::kPressureBlocks1)));
             latest ^= 1;
         }
-        ASSERT_TRUE(
-            sets[1].attach({texture(current), texture(next), texture(Target::kDivergence)}));
-        draw(SolverPrograms::kPressureUnpack, false,
-             {{kUnitVelocity, blocks[latest]},
-              {kUnitExtra, blocks[latest ^ 1]},
-              {kUnitSource, texture(Block::kDivergenceBlocks)}});
+        run(tolix::pressureUnpackPass(
+            programs, pressureBlocks[latest], pressureBlocks[latest ^ 1], divergenceBlocks,
+            outputs(sets[1], {texture(current), texture(next), texture(Target::kDivergence)},
+                    false)));
 
         EXPECT_EQ(bitsOf(atlas.target(Target::kPressure0)), expected[0]) << sweeps << " sweeps";
         EXPECT_EQ(bitsOf(atlas.target(Target::kPressure1)), expected[1]) << sweeps << " sweeps";

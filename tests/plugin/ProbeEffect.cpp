@@ -95,10 +95,18 @@ void ProbeEffect::onRender() {
         case RenderAction::DirtyState:
             makeStateUntidy();
             break;
-        case RenderAction::DrawFullscreen:
+        case RenderAction::DrawFullscreen: {
+            // One full-screen triangle, with "uRes" set to the output size.
             glUseProgram(program_.program());
-            drawFullscreen(program_);
+            const int resolution = program_.uniformLocation("uRes");
+            if (resolution >= 0)
+                glUniform2f(resolution, static_cast<float>(outputWidth()),
+                            static_cast<float>(outputHeight()));
+            glBindVertexArray(glLifecycle().emptyVertexArray());
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
             break;
+        }
     }
 }
 
