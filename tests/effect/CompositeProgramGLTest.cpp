@@ -44,7 +44,8 @@ class CompositeProgramGLTest : public testsupport::GLTest {
         EXPECT_TRUE(output.ensure(width, height, GL_RGBA32F, GL_NEAREST, GL_CLAMP_TO_EDGE));
         if (uniforms.fireTexture == 0)
             uniforms.fireTexture = fire.texture.name;
-        composite.draw(uniforms, output.framebuffer, {0, 0, width, height});
+        tolix::PassCache cache;
+        composite.draw(uniforms, output.framebuffer, {0, 0, width, height}, cache);
         std::vector<float> texels(static_cast<size_t>(width) * height * 4);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, texels.data());
         return texels;

@@ -68,7 +68,9 @@ class SparkStageGLTest : public testsupport::GLTest {
         uniforms.red = 0.0f;
         uniforms.green = 0.5f;
         uniforms.blue = 1.0f;
-        sparks.draw(reinterpret_cast<const float*>(records.data()), records.size() * 12, uniforms);
+        tolix::PassCache cache;
+        sparks.draw(reinterpret_cast<const float*>(records.data()), records.size() * 12, uniforms,
+                    cache);
         tolix::setAdditiveBlend(false);
         std::vector<float> texels(kSize * kSize * 4);
         glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_FLOAT, texels.data());

@@ -1,12 +1,14 @@
-// applyPass sets every piece of a pass's state whatever the pass before left:
-// target, viewport, blend, program, the texture of every pass unit and the
-// samplers that read them.
+// applyPass sets every piece of a pass's state whatever was left before it
+// (on a cache that knows nothing), skips what its cache says is set, and
+// refuses a pass whose program samples a unit the pass leaves without a
+// texture of the sampler's kind.
 #include "gl/PassState.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include "gl/ShaderProgram.h"
+#include "tests/gl/LogLines.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
@@ -33,6 +35,8 @@ class PassStateGLTest : public testsupport::GLTest {
         GLTest::SetUp();
         ASSERT_TRUE(program.build("pass-state-test", {kVertex}, {kFragment}));
         ASSERT_TRUE(other.build("pass-state-other", {kVertex}, {kFragment}));
+        ASSERT_TRUE(program.pointSamplers({{"uA", 0}, {"uB", 2}}));
+        ASSERT_TRUE(other.pointSamplers({{"uA", 1}, {"uB", 3}}));
         glGenFramebuffers(2, framebuffers);
         glGenTextures(kTextures, textures);
     }
@@ -54,11 +58,23 @@ class PassStateGLTest : public testsupport::GLTest {
             glBindTexture(GL_TEXTURE_2D, textures[kTextures - 1 - unit]);
         }
         glUseProgram(other.program());
-        glProgramUniform1i(program.program(), glGetUniformLocation(program.program(), "uA"), 3);
         glEnable(GL_BLEND);
         glBlendFunc(GL_DST_COLOR, GL_SRC_ALPHA);
         glBlendEquation(GL_FUNC_SUBTRACT);
         glActiveTexture(GL_TEXTURE3);
+    }
+
+    // The program with its two samplers' textures, into framebuffer 0 of
+    // the test over (1, 2, 30, 40).
+    tolix::PassState twoTextures() const {
+        tolix::PassState pass;
+        pass.label = "two";
+        pass.program = &program;
+        pass.framebuffer = framebuffers[0];
+        pass.viewport = {1, 2, 30, 40};
+        pass.textures[0] = tolix::texture2D(textures[0]);
+        pass.textures[2] = tolix::texture2D(textures[1]);
+        return pass;
     }
 
     static constexpr int kTextures = 6;
@@ -82,14 +98,10 @@ TEST_F(PassStateGLTest, EveryPieceIsSetWhateverWasLeft) {
     };
     for (const Case& c : cases) {
         leaveAMess();
-        tolix::PassState pass;
-        pass.program = &program;
+        tolix::PassState pass = twoTextures();
         pass.blend = c.blend;
-        pass.framebuffer = framebuffers[0];
-        pass.viewport = {1, 2, 30, 40};
-        pass.textures[0] = {"uA", textures[0]};
-        pass.textures[2] = {"uB", textures[1]};
-        tolix::applyPass(pass);
+        tolix::PassCache cache;
+        EXPECT_TRUE(tolix::applyPass(pass, cache)) << c.what;
 
         EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[0]))
             << c.what;
@@ -127,7 +139,8 @@ TEST_F(PassStateGLTest, APassWithoutProgramOnlyBindsItsTarget) {
     tolix::PassState clearPass;
     clearPass.framebuffer = framebuffers[0];
     clearPass.viewport = {0, 0, 16, 16};
-    tolix::applyPass(clearPass);
+    tolix::PassCache cache;
+    EXPECT_TRUE(tolix::applyPass(clearPass, cache));
     EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[0]));
     EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -137,6 +150,77 @@ TEST_F(PassStateGLTest, APassWithoutProgramOnlyBindsItsTarget) {
     }
     glActiveTexture(GL_TEXTURE0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PassStateGLTest, WhatTheCacheHoldsIsNotSetAgainUntilForgotten) {
+    tolix::PassCache cache;
+    const tolix::PassState pass = twoTextures();
+    ASSERT_TRUE(tolix::applyPass(pass, cache));
+    // Behind the cache's back: the same pass then changes nothing.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, textures[5]);
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(other.program());
+    ASSERT_TRUE(tolix::applyPass(pass, cache));
+    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[1]));
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), static_cast<GLint>(other.program()));
+
+    // A pass that differs in its texture of unit 2 sets only that, and
+    // leaves unit 0 active.
+    tolix::PassState moved = pass;
+    moved.textures[2] = tolix::texture2D(textures[3]);
+    ASSERT_TRUE(tolix::applyPass(moved, cache));
+    glActiveTexture(GL_TEXTURE2);
+    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(textures[3]));
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[1]));
+
+    cache.forget();
+    ASSERT_TRUE(tolix::applyPass(pass, cache));
+    EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[0]));
+    EXPECT_EQ(integer(GL_CURRENT_PROGRAM), static_cast<GLint>(program.program()));
+    glActiveTexture(GL_TEXTURE2);
+    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(textures[1]));
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PassStateGLTest, ASamplerWithoutItsKindOfTextureRefusesThePass) {
+    struct Case {
+        const char* what;
+        int unit;
+        tolix::PassTexture texture;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"both bound", 2, tolix::texture2D(0), true},  // an empty unit of the right kind
+        {"uB's unit left out", 2, {}, false},
+        {"uB's unit given an array", 2, {0, tolix::TextureKind::k2DArray}, false},
+        {"uB's texture on the wrong unit", 1, tolix::texture2D(0), false},
+    };
+    for (const Case& c : cases) {
+        testsupport::LogLines log;
+        tolix::PassState pass = twoTextures();
+        pass.textures[2] = {};
+        pass.textures[static_cast<size_t>(c.unit)] = c.texture;
+        tolix::PassCache cache;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[1]);
+        EXPECT_EQ(tolix::applyPass(pass, cache), c.applied) << c.what;
+        EXPECT_EQ(tolix::unmatchedSampler(pass) == nullptr, c.applied) << c.what;
+        if (c.applied) {
+            EXPECT_TRUE(log.get().empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffers[1]))
+            << c.what << ": nothing is bound for a refused pass";
+        // Logged once, however often the pass is refused.
+        EXPECT_FALSE(tolix::applyPass(pass, cache));
+        ASSERT_EQ(log.get().size(), 1u) << c.what;
+        EXPECT_EQ(log.get()[0],
+                  "TOLIX pass 'two' binds no texture of its kind for sampler 'uB' (unit 2)");
+    }
 }
 
 }  // namespace

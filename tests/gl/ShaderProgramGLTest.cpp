@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
 #include "gl/GLSLPrelude.h"
 #include "gl/GLState.h"
 #include "gl/ShaderProgram.h"
+#include "gl/UniformFetch.h"
 #include "tests/gl/LogLines.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/LiveGLObjects.h"
@@ -29,15 +31,6 @@ void main() { fragColor = uColor; }
 
 const char* const kBrokenVertex = "#version 410 core\nvoid main() { gl_Position = nope; }\n";
 const char* const kBrokenFragment = "#version 410 core\nout vec4 c;\nvoid main() { c = ; }\n";
-
-// Counts how often the program asks GL for a uniform location, by standing in
-// for GLEW's entry point.
-int uniformQueries = 0;
-PFNGLGETUNIFORMLOCATIONPROC realGetUniformLocation = nullptr;
-GLint GLAPIENTRY countingGetUniformLocation(GLuint program, const GLchar* name) {
-    ++uniformQueries;
-    return realGetUniformLocation(program, name);
-}
 
 class ShaderProgramGLTest : public testsupport::GLTest {};
 
@@ -72,28 +65,70 @@ TEST_F(ShaderProgramGLTest, LinkFailureIsLoggedWithLabel) {
     EXPECT_EQ(log.get()[0].rfind("TOLIX program 'unlinked' link failed: ", 0), 0u) << log.get()[0];
 }
 
-TEST_F(ShaderProgramGLTest, UniformLocationsAreAskedOncePerNameAndBuild) {
+// What a program's owner names after linking is checked against what the
+// program declares: a missing sampler or uniform fails init with a log line
+// unless marked optional, and a declared sampler nobody points at a unit
+// fails too (it would read unit 0 unnoticed).
+TEST_F(ShaderProgramGLTest, SamplersAndUniformsAreCheckedAfterLinking) {
+    const char* fragment = R"(#version 410 core
+uniform sampler2D uA;
+uniform sampler2DArray uB;
+uniform vec4 uColor;
+uniform float uUnused;
+out vec4 c;
+void main() { c = texture(uA, vec2(0.5)) + texture(uB, vec3(0.5)) + uColor; }
+)";
     tolix::ShaderProgram program;
-    ASSERT_TRUE(program.build("cache", {kVertex}, {kFragment}));
-    realGetUniformLocation = glGetUniformLocation;
-    glGetUniformLocation = countingGetUniformLocation;
-    uniformQueries = 0;
-    const int color = program.uniformLocation("uColor");
-    const int unused = program.uniformLocation("uUnused");  // optimised away by the compiler
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(program.uniformLocation("uColor"), color);
-        EXPECT_EQ(program.uniformLocation(std::string("uUnused").c_str()), -1);
+    ASSERT_TRUE(program.build("checked", {kVertex}, {fragment}));
+    struct Case {
+        const char* what;
+        std::initializer_list<tolix::SamplerUnit> units;
+        bool complete;
+        const char* logged;  // null: no line
+    };
+    const Case cases[] = {
+        {"every sampler named", {{"uA", 0}, {"uB", 3}}, true, nullptr},
+        {"an optional one missing", {{"uA", 0}, {"uB", 3}, {"uGone", 1, true}}, true, nullptr},
+        {"a required one missing",
+         {{"uA", 0}, {"uB", 3}, {"uGone", 1}},
+         false,
+         "TOLIX program 'checked' lacks sampler 'uGone'"},
+        {"a declared one unnamed",
+         {{"uA", 0}},
+         false,
+         "TOLIX program 'checked' has sampler 'uB' without a unit"},
+    };
+    for (const Case& c : cases) {
+        LogLines log;
+        EXPECT_EQ(program.pointSamplers(c.units), c.complete) << c.what;
+        if (c.logged) {
+            ASSERT_EQ(log.get().size(), 1u) << c.what;
+            EXPECT_EQ(log.get()[0], c.logged);
+        } else {
+            EXPECT_TRUE(log.get().empty()) << c.what;
+        }
     }
-    EXPECT_GE(color, 0);
-    EXPECT_EQ(unused, -1);
-    EXPECT_EQ(uniformQueries, 2);
+    ASSERT_TRUE(program.pointSamplers({{"uA", 2}, {"uB", 3}}));
+    ASSERT_EQ(program.samplerCount(), 2);
+    for (int i = 0; i < program.samplerCount(); ++i) {
+        const tolix::SamplerSlot& slot = program.samplers()[i];
+        const bool isA = slot.name == "uA";
+        EXPECT_EQ(slot.unit, isA ? 2 : 3) << slot.name;
+        EXPECT_EQ(slot.kind, isA ? tolix::TextureKind::k2D : tolix::TextureKind::k2DArray)
+            << slot.name;
+    }
 
-    // A rebuild forgets every cached location.
-    ASSERT_TRUE(program.build("cache", {kVertex}, {kFragment}));
-    program.uniformLocation("uColor");
-    program.uniformLocation("uUnused");
-    EXPECT_EQ(uniformQueries, 4);
-    glGetUniformLocation = realGetUniformLocation;
+    LogLines log;
+    tolix::UniformFetch at(program);
+    EXPECT_GE(at("uColor"), 0);
+    EXPECT_EQ(at.optional("uUnused"), -1);  // optimised away by the compiler
+    EXPECT_TRUE(at.complete());
+    EXPECT_TRUE(log.get().empty());
+    EXPECT_EQ(at("uUnused"), -1);
+    EXPECT_FALSE(at.complete());
+    ASSERT_EQ(log.get().size(), 1u);
+    EXPECT_EQ(log.get()[0], "TOLIX program 'checked' lacks uniform 'uUnused'");
+    program.release();
 }
 
 TEST_F(ShaderProgramGLTest, ReleaseIsRepeatableAndEmptiesTheProgram) {
@@ -116,7 +151,6 @@ TEST_F(ShaderProgramGLTest, MoveAssignmentReleasesTheProgramItOverwrites) {
     ASSERT_TRUE(moved.build("moved", {kVertex}, {kFragment}));
     const GLuint overwritten = kept.program();
     const GLuint taken = moved.program();
-    moved.uniformLocation("uColor");  // a cached location travels with the program
     EXPECT_EQ(testsupport::countLiveGLObjects().programs, before.programs + 2);
 
     kept = std::move(moved);
@@ -189,37 +223,6 @@ void main() {
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
     tolix::restoreHostState(0, {0, 0, 1, 1});
-}
-
-TEST_F(ShaderProgramGLTest, BindSamplerSetsTheUnitAndLeavesUnitZeroActive) {
-    const char* fragment =
-        "#version 410 core\nuniform sampler2D uTex;\nout vec4 c;\nvoid main() { c = texture(uTex, "
-        "vec2(0.5)); }\n";
-    tolix::ShaderProgram program;
-    ASSERT_TRUE(program.build("sampler", {kVertex}, {fragment}));
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glUseProgram(program.program());
-    tolix::bindSampler(program, "uTex", 2, texture);
-    GLint active = 0, bound = 0, unit = -1;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
-    EXPECT_EQ(active, GL_TEXTURE0);
-    glActiveTexture(GL_TEXTURE2);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glActiveTexture(GL_TEXTURE0);
-    EXPECT_EQ(static_cast<GLuint>(bound), texture);
-    glGetUniformiv(program.program(), program.uniformLocation("uTex"), &unit);
-    EXPECT_EQ(unit, 2);
-
-    // Without a program the texture is still bound to its unit.
-    tolix::ShaderProgram none;
-    tolix::bindSampler(none, "uTex", 3, texture);
-    glActiveTexture(GL_TEXTURE3);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glActiveTexture(GL_TEXTURE0);
-    EXPECT_EQ(static_cast<GLuint>(bound), texture);
-    tolix::restoreHostState(0, {0, 0, 1, 1});
-    glDeleteTextures(1, &texture);
 }
 
 }  // namespace
