@@ -105,9 +105,9 @@ bool CompositeProgram::init() {
     const std::string modes = outputModeDefines();
     bool built = true;
     for (int v = 0; v < kCompositeVariantCount; ++v) {
-        const bool linked = variants_[v].build(
-            "pyrovane-comp", {kFullscreenVertexShader},
-            {kGLSLVersion, kVariantDefines[v], modes.c_str(), kGLSLPrelude, kCompositeFragmentBody});
+        const bool linked = variants_[v].build("pyrovane-comp", {kFullscreenVertexShader},
+                                               {kGLSLVersion, kVariantDefines[v], modes.c_str(),
+                                                kGLSLPrelude, kCompositeFragmentBody});
         built = linked && fetchLocations(static_cast<CompositeVariant>(v)) && built;
     }
     if (emptyVertexArray_ == 0)
@@ -118,7 +118,8 @@ bool CompositeProgram::init() {
 bool CompositeProgram::fetchLocations(CompositeVariant variant) {
     ShaderProgram& program = variants_[variant];
     const bool copy = variant == kCompositeInputOnly;
-    const bool samplers = program.pointSamplers({{"uIn", 0}, {"uFire", 1, variant < kCompositeFire}});
+    const bool samplers =
+        program.pointSamplers({{"uIn", 0}, {"uFire", 1, variant < kCompositeFire}});
     UniformFetch at(program);
     Locations& l = locations_[variant];
     l.maxUV = at("uMaxUV");

@@ -124,8 +124,7 @@ void Pyrovane::onRender() {
     uniforms.texelY = 1.0f / static_cast<float>(internal.height);
     uniforms.hasFire = hasFire;
     // The host's viewport need not start at the framebuffer's corner.
-    composite_.draw(uniforms, hostFramebuffer(), {outputX(), outputY(), width, height},
-                    passes_);
+    composite_.draw(uniforms, hostFramebuffer(), {outputX(), outputY(), width, height}, passes_);
 }
 
 void Pyrovane::drawFireTarget(const InternalResolution& internal, bool fireDrawn,

@@ -189,13 +189,11 @@ bool FireRenderer::init() {
     if (!program_.build("pyrovane-fire", {kFireVertexShader},
                         {kGLSLVersion, kGLSLPrelude, kFireFetch, kFireFragmentBody}))
         return false;
-    const bool samplers =
-        program_.pointSamplers({{"uScal", 0}, {"uVel", 1}, {"uEdges", 2}});
+    const bool samplers = program_.pointSamplers({{"uScal", 0}, {"uVel", 1}, {"uEdges", 2}});
     UniformFetch at(program_);
-    locations_ = {at("uRes"),   at("uScale"), at("uAA"),       at("uTime"),
-                  at("uAtlas"), at("uCell"),  at("uK"),        at("uCore"),
-                  at("uExpo"),  at("uSmokeVis"), at("uSmokeCol"), at("uDetail"),
-                  at("uCold")};
+    locations_ = {at("uRes"),      at("uScale"),  at("uAA"),   at("uTime"), at("uAtlas"),
+                  at("uCell"),     at("uK"),      at("uCore"), at("uExpo"), at("uSmokeVis"),
+                  at("uSmokeCol"), at("uDetail"), at("uCold")};
     return samplers && at.complete();
 }
 

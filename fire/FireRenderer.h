@@ -51,8 +51,8 @@ class FireRenderer {
     // Fetched once after linking.
     struct Locations {
         int res = -1, scale = -1, aa = -1, time = -1, atlas = -1, cell = -1;
-        int k = -1, core = -1, exposure = -1, smokeVisibility = -1, smokeColour = -1,
-            detail = -1, cold = -1;
+        int k = -1, core = -1, exposure = -1, smokeVisibility = -1, smokeColour = -1, detail = -1,
+            cold = -1;
     };
     void setUniforms(const FireSources& sources, const FireView& view,
                      const RenderPreset& preset) const;

@@ -91,7 +91,8 @@ void FireSolver::advectScalars(const StepFactors& f) {
 // the speed limit and repair into the next velocity.
 void FireSolver::advectVelocity(const StepFactors& f) {
     const Target next = atlas_.nextVelocity();
-    TargetSet& set = sets_[next == Target::kVelocity0 ? kSetForwardVelocity0 : kSetForwardVelocity1];
+    TargetSet& set =
+        sets_[next == Target::kVelocity0 ? kSetForwardVelocity0 : kSetForwardVelocity1];
     programs_.set(advectVelocityValues(f));
     run(advectVelocityPass(programs_, texture(atlas_.currentVelocity()),
                            cells(set, {texture(Target::kForward), texture(next)})));

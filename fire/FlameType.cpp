@@ -83,8 +83,8 @@ constexpr FlameTypeRow kRows[kFlameTypeCount] = {
      0.0},
 };
 
-constexpr FlameTypeRow kOutsideRow{"", kRows[kFlameBlueGas].nozzle, kDefaultPhysics,
-                                   kRows[kFlameSparks].look, false, 0.0};
+constexpr FlameTypeRow kOutsideRow{
+    "", kRows[kFlameBlueGas].nozzle, kDefaultPhysics, kRows[kFlameSparks].look, false, 0.0};
 
 }  // namespace
 

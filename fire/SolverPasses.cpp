@@ -83,8 +83,7 @@ PassState jacobiBlocksPass(const SolverPrograms& programs, uint32_t pressureBloc
 }
 
 PassState pressureUnpackPass(const SolverPrograms& programs, uint32_t pressureBlocks,
-                             uint32_t previousBlocks, uint32_t divergenceBlocks,
-                             SolverTarget out) {
+                             uint32_t previousBlocks, uint32_t divergenceBlocks, SolverTarget out) {
     PassState row = passRow(programs, SolverPrograms::kPressureUnpack, out);
     put(row, kUnitVelocity, pressureBlocks);
     put(row, kUnitSource, divergenceBlocks);

@@ -12,7 +12,6 @@
 
 namespace tolix {
 
-
 // ---- Shared stages -------------------------------------------------------
 
 // One quad per domain instance: aRect = (ax, ay, gw, gh) in cells, aParm =
@@ -591,7 +590,8 @@ const SamplerUnits kSamplerUnits[] = {
     {SolverPrograms::kMacCormackScalars,
      {{"uVel", kUnitVelocity}, {"uSrc", kUnitSource}, {"uFwd", kUnitExtra}, {"uBack", kUnitBack}}},
     {SolverPrograms::kCurl, {{"uVel", kUnitVelocity}}},
-    {SolverPrograms::kForce, {{"uVel", kUnitVelocity}, {"uCurl", kUnitSource}, {"uScal", kUnitExtra}}},
+    {SolverPrograms::kForce,
+     {{"uVel", kUnitVelocity}, {"uCurl", kUnitSource}, {"uScal", kUnitExtra}}},
     {SolverPrograms::kGradient, {{"uVel", kUnitVelocity}, {"uP", kUnitSource}}},
     {SolverPrograms::kSplatScalars, {}},
     {SolverPrograms::kSplatVelocity, {}},
@@ -603,10 +603,10 @@ const SamplerUnits kSamplerUnits[] = {
 };
 
 const char* const kLabels[SolverPrograms::kPassCount] = {
-    "fire-advect",          "fire-maccormack-scalars", "fire-curl",
-    "fire-force",           "fire-gradient",           "fire-splat-scalars",
-    "fire-splat-vel",       "fire-advect-velocity",    "fire-pressure-pack",
-    "fire-jacobi-blocks",   "fire-pressure-unpack",
+    "fire-advect",        "fire-maccormack-scalars", "fire-curl",
+    "fire-force",         "fire-gradient",           "fire-splat-scalars",
+    "fire-splat-vel",     "fire-advect-velocity",    "fire-pressure-pack",
+    "fire-jacobi-blocks", "fire-pressure-unpack",
 };
 
 bool overBlocks(SolverPrograms::Pass pass) {
@@ -696,8 +696,8 @@ bool SolverPrograms::fetchLocations() {
     UniformFetch velocity(programs_[kAdvectVelocity]);
     l.advectVelocity = {velocity("uDt"), velocity("uKeep"), velocity("uMaxV")};
     UniformFetch update(programs_[kMacCormackScalars]);
-    l.scalarUpdate = {update("uDt"),     update("uBurn"),     update("uHeat"),
-                      update("uSoot"),   update("uCool"),     update("uCoolLin"),
+    l.scalarUpdate = {update("uDt"),       update("uBurn"),     update("uHeat"),
+                      update("uSoot"),     update("uCool"),     update("uCoolLin"),
                       update("uHeatKeep"), update("uSmokeKeep")};
     UniformFetch force(programs_[kForce]);
     l.force = {force("uDt"),    force("uVort"), force("uBuoy"), force("uWeight"),

@@ -109,8 +109,7 @@ class SolverPrograms {
                 smokeKeep = -1;
         } scalarUpdate;
         struct {
-            int dt = -1, vorticity = -1, buoyancy = -1, weight = -1, noise = -1, time = -1,
-                up = -1;
+            int dt = -1, vorticity = -1, buoyancy = -1, weight = -1, noise = -1, time = -1, up = -1;
         } force;
         struct {
             int dt = -1, time = -1;

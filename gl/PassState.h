@@ -35,8 +35,8 @@ inline PassTexture texture2D(uint32_t name) {
 }
 
 struct PassState {
-    const char* label = "";                   // for the log line of a mismatch
-    const ShaderProgram* program = nullptr;  // none: no program in use (a clear)
+    const char* label = "";                          // for the log line of a mismatch
+    const ShaderProgram* program = nullptr;          // none: no program in use (a clear)
     std::array<PassTexture, kPassUnits> textures{};  // unit i reads textures[i]
     Blend blend = Blend::kOff;
     uint32_t framebuffer = 0;

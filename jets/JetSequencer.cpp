@@ -244,7 +244,9 @@ void firePattern(int32_t pattern, double now, const JetLayout& layout, const Jet
         return;
     }
     const auto delay = static_cast<double>(params.burstDelay);
-    switch (pattern) {
+    // A value that names no pattern fires as "Burst".
+    const bool named = pattern >= kPatternCentreOut && pattern <= kPatternBurst;
+    switch (named ? pattern : kPatternBurst) {
         case kPatternCentreOut:
         case kPatternOutsideIn: {
             const int32_t largest = centreRanks(m, params.symmetrical, state);
@@ -275,8 +277,6 @@ void firePattern(int32_t pattern, double now, const JetLayout& layout, const Jet
             for (size_t i = 0; i < m; ++i) {
                 addJets(state.order[i], now, params, state, jets);
             }
-            break;
-        default:  // not a pattern ("Cycle All" is resolved by the caller): nothing fires
             break;
     }
 }

@@ -48,7 +48,7 @@ void addJets(int32_t region, double start, const JetParameters& params, Sequence
              std::vector<Jet>& jets);
 
 // Applies one pattern to the ordered regions at effect time now; a value
-// that names no pattern fires nothing.
+// that names no pattern fires as "Burst".
 void firePattern(int32_t pattern, double now, const JetLayout& layout, const JetParameters& params,
                  SequencerState& state, std::vector<Jet>& jets);
 

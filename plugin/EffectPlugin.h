@@ -20,7 +20,6 @@
 
 namespace tolix {
 
-
 class EffectPlugin : public ffgl::CFFGLPlugin {
   public:
     explicit EffectPlugin(const PluginDescriptor& descriptor);

@@ -162,18 +162,20 @@ void firePass() {
     FireScene& f = *fireScene;
     f.fireTarget.bind();
     tolix::clear(0.0f, 0.0f, 0.0f, 0.0f);
+    tolix::PassCache cache;
     f.renderer.draw(f.sources,
                     tolix::FireView{static_cast<int>(kWidth), static_cast<int>(kHeight), 1.0f, 1.0f,
                                     12.5f, f.fireTarget.framebuffer},
-                    f.preset);
+                    f.preset, cache);
     tolix::restoreHostState(0, {0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)});
     glFinish();
 }
 
 void compositePass() {
     scene->target.beginFrame();
+    tolix::PassCache cache;
     fireScene->composite.draw(fireScene->compositeUniforms, scene->target.framebuffer(),
-                              {0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)});
+                              {0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)}, cache);
     tolix::restoreHostState(scene->target.framebuffer(),
                             {0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)});
     glFinish();
@@ -426,6 +428,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// The frames and passes timed in turns against their baselines.
+void printSideBySideRatios() {
+    constexpr double kPassThroughGoal = 1.2;
+    const SideBySide passThrough = sideBySide(passThroughFrame, hostTriangle, 60);
+    std::printf(
+        "pass-through frame / host textured triangle, side by side: %.2f (%.3f ms / %.3f ms), "
+        "goal %.1f: %s\n",
+        passThrough.ratio(), passThrough.measured, passThrough.baseline, kPassThroughGoal,
+        passThrough.ratio() <= kPassThroughGoal ? "met" : "missed");
+    const SideBySide fiveJets = sideBySide(fiveJetsFrame, passThroughFrame, 30);
+    std::printf(
+        "frame with 5 held Natural jets (Auto) / pass-through frame, side by side: %.2f "
+        "(%.3f ms / %.3f ms)\n",
+        fiveJets.ratio(), fiveJets.measured, fiveJets.baseline);
+    const SideBySide fire = sideBySide(firePass, compositePass, 30);
+    std::printf(
+        "fire pass alone (5 domains) / composite pass with fire, side by side: %.2f "
+        "(%.3f ms / %.3f ms)\n",
+        fire.ratio(), fire.measured, fire.baseline);
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (!setUp(PYROVANE_PLUGIN_PATH) || !setUpFireScene())
@@ -478,23 +501,7 @@ int main(int argc, char** argv) {
                 reporter.heldSparks / reporter.baseline, reporter.heldSparks, reporter.baseline);
         }
     }
-    constexpr double kPassThroughGoal = 1.2;
-    const SideBySide passThrough = sideBySide(passThroughFrame, hostTriangle, 60);
-    std::printf(
-        "pass-through frame / host textured triangle, side by side: %.2f (%.3f ms / %.3f ms), "
-        "goal %.1f: %s\n",
-        passThrough.ratio(), passThrough.measured, passThrough.baseline, kPassThroughGoal,
-        passThrough.ratio() <= kPassThroughGoal ? "met" : "missed");
-    const SideBySide fiveJets = sideBySide(fiveJetsFrame, passThroughFrame, 30);
-    std::printf(
-        "frame with 5 held Natural jets (Auto) / pass-through frame, side by side: %.2f "
-        "(%.3f ms / %.3f ms)\n",
-        fiveJets.ratio(), fiveJets.measured, fiveJets.baseline);
-    const SideBySide fire = sideBySide(firePass, compositePass, 30);
-    std::printf(
-        "fire pass alone (5 domains) / composite pass with fire, side by side: %.2f "
-        "(%.3f ms / %.3f ms)\n",
-        fire.ratio(), fire.measured, fire.baseline);
+    printSideBySideRatios();
     for (const Scenario& scenario : scenarios) {
         std::printf("heap allocations in 100 steady frames, %s: %ld (warm-up: %ld)\n",
                     scenario.what, scenario.allocations.steady, scenario.allocations.warmUp);

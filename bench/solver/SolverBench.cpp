@@ -14,11 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/support/SideBySide.h"
 #include "fire/FireSolver.h"
+#include "fire/SolverPasses.h"
 #include "fire/SolverPrograms.h"
 #include "fire/SolverSettingsBuilder.h"
 #include "fire/SplatBuilder.h"
@@ -27,6 +29,8 @@
 #include "gl/GLState.h"
 #include "host/platform/GLContext.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/DomainDraw.h"
+#include "tests/support/ReferencePrograms.h"
 
 namespace {
 
@@ -45,9 +49,10 @@ struct Scene {
     host::GLContext context;
     tolix::SimulationAtlas atlas;
     tolix::FireSolver solver{atlas};
-    tolix::SolverPrograms programs;  // the same programs, run one pass at a time
-    tolix::ShaderProgram copy;       // the floor: fetch one texel, write it
-    tolix::TargetSet outputs;        // a pass run on its own draws through this
+    tolix::SolverPrograms programs;            // the same programs, run one pass at a time
+    testsupport::ReferencePrograms reference;  // the one-cell passes the step does without
+    tolix::ShaderProgram copy;                 // the floor: fetch one texel, write it
+    tolix::TargetSet outputs;                  // a pass run on its own draws through this
     GLuint emptyVertexArray = 0;
     tolix::SolverSettings settings;
     std::vector<tolix::Splat> splats;
@@ -95,7 +100,7 @@ bool setUp() {
         return false;
     }
     scene->atlas.init();
-    if (!scene->solver.init() || !scene->programs.build() ||
+    if (!scene->solver.init() || !scene->programs.build() || !scene->reference.build() ||
         !scene->copy.build("bench-copy", {kCopyVertex}, {kCopyFragment})) {
         std::fprintf(stderr, "solver bench: programs did not build\n");
         return false;
@@ -146,7 +151,8 @@ void solverStep() {
 void floorDraw(const Copy& c) {
     const SimulationAtlas& atlas = scene->solver.atlas();
     atlas.target(c.out).bind();
-    tolix::bindSampler(scene->copy, "uSrc", 0, atlas.target(c.in).texture.name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas.target(c.in).texture.name);
     glBindVertexArray(scene->emptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -178,17 +184,18 @@ void BM_SolverStep(benchmark::State& state) {
 }
 
 // One pass on its own over the atlas as the steps left it, against one
-// floor draw: into its outputs, over the domains' cells or their blocks.
+// floor draw: its row (the step's own, or a reference program's) into its
+// outputs, over the domains' cells or their blocks, with its uniform block.
 struct PassRun {
-    tolix::SolverPrograms::Pass pass;
+    const char* label;
     std::vector<uint32_t> outputs;  // texture names
     bool overBlocks;
-    std::vector<std::pair<const char*, uint32_t>> inputs;
+    std::function<tolix::PassState(tolix::SolverTarget)> row;
+    std::function<void(const tolix::StepFactors&)> values;  // none: the program has none
 };
 
 void runPass(const PassRun& run, const tolix::StepFactors& f) {
     const SimulationAtlas& atlas = scene->solver.atlas();
-    tolix::ShaderProgram& program = scene->programs[run.pass];
     switch (run.outputs.size()) {
         case 1:
             scene->outputs.attach({run.outputs[0]});
@@ -200,38 +207,15 @@ void runPass(const PassRun& run, const tolix::StepFactors& f) {
             scene->outputs.attach({run.outputs[0], run.outputs[1], run.outputs[2]});
             break;
     }
+    tolix::SolverTarget out{scene->outputs.framebuffer, {0, 0, atlas.width(), atlas.height()}};
     if (run.overBlocks)
-        glViewport(0, 0, atlas.blockWidth(), atlas.blockHeight());
-    else
-        glViewport(0, 0, atlas.width(), atlas.height());
-    glUseProgram(program.program());
-    program.setUniform("uAtlas", static_cast<float>(atlas.width()),
-                       static_cast<float>(atlas.height()));
-    program.setUniform("uBlocks", static_cast<float>(atlas.blockWidth()),
-                       static_cast<float>(atlas.blockHeight()));
-    int unit = 0;
-    for (const auto& [sampler, texture] : run.inputs)
-        tolix::bindSampler(program, sampler, unit++, texture);
-    program.setUniform("uDt", f.h);
-    program.setUniform("uTime", scene->time);
-    program.setUniform("uBurn", f.burn);
-    program.setUniform("uHeat", f.heat);
-    program.setUniform("uSoot", f.soot);
-    program.setUniform("uCool", f.cool);
-    program.setUniform("uCoolLin", f.coolLin);
-    program.setUniform("uHeatKeep", f.heatKeep);
-    program.setUniform("uSmokeKeep", f.smokeKeep);
-    program.setUniform("uKeep", f.keep);
-    program.setUniform("uMaxV", f.maxV);
-    program.setUniform("uVort", f.vorticity);
-    program.setUniform("uBuoy", f.buoyancy);
-    program.setUniform("uWeight", f.weight);
-    program.setUniform("uNoise", f.noise);
-    program.setUniform("uUp", f.upX, f.upY);
-    atlas.drawDomains();
-    for (int u = unit - 1; u >= 0; --u)
-        tolix::unbindUnit(u);
-    glUseProgram(0);
+        out.viewport = {0, 0, atlas.blockWidth(), atlas.blockHeight()};
+    scene->programs.setSizes(
+        {atlas.width(), atlas.height(), atlas.blockWidth(), atlas.blockHeight()});
+    scene->reference.setAtlas(atlas.width(), atlas.height());
+    if (run.values)
+        run.values(f);
+    testsupport::drawOverDomains(run.row(out), atlas);
 }
 
 void BM_Pass(benchmark::State& state, PassRun run) {
@@ -251,7 +235,8 @@ void BM_Pass(benchmark::State& state, PassRun run) {
         [&] { return finished([&] { runPass(run, f); }); });
 }
 
-void registerPasses() {
+// The rows each pass is timed by: the step's own, in its order.
+std::vector<PassRun> stepPassRuns() {
     using P = tolix::SolverPrograms;
     using Block = SimulationAtlas::BlockTarget;
     const SimulationAtlas& atlas = scene->solver.atlas();
@@ -263,34 +248,102 @@ void registerPasses() {
     const uint32_t nextV = cells(atlas.nextVelocity());
     const uint32_t p0 = blocks(Block::kPressureBlocks0), p1 = blocks(Block::kPressureBlocks1);
     const uint32_t d = blocks(Block::kDivergenceBlocks);
-    const std::vector<PassRun> runs = {
-        {P::kAdvect, {cells(Target::kForward)}, false, {{"uVel", v}, {"uSrc", s}}},
-        {P::kMacCormackScalars,
+    using tolix::SolverTarget;
+    const uint32_t fwd = cells(Target::kForward), back = cells(Target::kBackward);
+    const uint32_t curl = cells(Target::kCurl), div = cells(Target::kDivergence);
+    return {
+        {P::label(P::kAdvect),
+         {fwd},
+         false,
+         [v, s](SolverTarget out) { return tolix::advectPass(scene->programs, v, s, out); },
+         [](const tolix::StepFactors& f) { scene->programs.set(tolix::AdvectValues{f.h}); }},
+        {P::label(P::kMacCormackScalars),
          {cells(atlas.nextScalars())},
          false,
-         {{"uVel", v},
-          {"uSrc", s},
-          {"uFwd", cells(Target::kForward)},
-          {"uBack", cells(Target::kBackward)}}},
-        {P::kVelocityFix, {nextV}, false, {{"uSrc", cells(Target::kForward)}}},
-        {P::kAdvectVelocity, {cells(Target::kForward), nextV}, false, {{"uVel", v}}},
-        {P::kCurl, {cells(Target::kCurl)}, false, {{"uVel", v}}},
-        {P::kForce, {nextV}, false, {{"uVel", v}, {"uCurl", cells(Target::kCurl)}, {"uScal", s}}},
-        {P::kDivergence, {cells(Target::kDivergence)}, false, {{"uVel", v}}},
-        {P::kJacobi,
+         [v, s, fwd, back](SolverTarget out) {
+             return tolix::scalarUpdatePass(scene->programs, v, s, fwd, back, out);
+         },
+         [](const tolix::StepFactors& f) { scene->programs.set(tolix::scalarUpdateValues(f)); }},
+        {P::label(P::kAdvectVelocity),
+         {fwd, nextV},
+         false,
+         [v](SolverTarget out) { return tolix::advectVelocityPass(scene->programs, v, out); },
+         [](const tolix::StepFactors& f) { scene->programs.set(tolix::advectVelocityValues(f)); }},
+        {P::label(P::kCurl),
+         {curl},
+         false,
+         [v](SolverTarget out) { return tolix::curlPass(scene->programs, v, out); },
+         nullptr},
+        {P::label(P::kForce),
+         {nextV},
+         false,
+         [v, curl, s](SolverTarget out) {
+             return tolix::forcePass(scene->programs, v, curl, s, out);
+         },
+         [](const tolix::StepFactors& f) {
+             scene->programs.set(tolix::forceValues(f, scene->time));
+         }},
+        {P::label(P::kPressurePack),
+         {p0, d},
+         true,
+         [v, p](SolverTarget out) { return tolix::pressurePackPass(scene->programs, v, p, out); },
+         nullptr},
+        {P::label(P::kJacobiBlocks),
+         {p1},
+         true,
+         [p0, d](SolverTarget out) { return tolix::jacobiBlocksPass(scene->programs, p0, d, out); },
+         nullptr},
+        {P::label(P::kPressureUnpack),
+         {cells(atlas.nextPressure()), p, div},
+         false,
+         [p1, p0, d](SolverTarget out) {
+             return tolix::pressureUnpackPass(scene->programs, p1, p0, d, out);
+         },
+         nullptr},
+        {P::label(P::kGradient),
+         {nextV},
+         false,
+         [v, p](SolverTarget out) { return tolix::gradientPass(scene->programs, v, p, out); },
+         nullptr},
+    };
+}
+
+// The one-cell programs the step does without.
+std::vector<PassRun> referencePassRuns() {
+    const SimulationAtlas& atlas = scene->solver.atlas();
+    auto cells = [&atlas](Target t) { return atlas.target(t).texture.name; };
+    const uint32_t v = cells(atlas.currentVelocity());
+    const uint32_t p = cells(atlas.currentPressure());
+    const uint32_t nextV = cells(atlas.nextVelocity());
+    const uint32_t fwd = cells(Target::kForward), div = cells(Target::kDivergence);
+    using tolix::SolverTarget;
+    return {
+        {"fire-velocity-fix",
+         {nextV},
+         false,
+         [fwd](SolverTarget out) { return scene->reference.velocityFixPass(fwd, out); },
+         [](const tolix::StepFactors& f) {
+             scene->reference.set({f.keep, f.maxV});
+         }},
+        {"fire-divergence",
+         {div},
+         false,
+         [v](SolverTarget out) { return scene->reference.divergencePass(v, out); },
+         nullptr},
+        {"fire-jacobi",
          {cells(atlas.nextPressure())},
          false,
-         {{"uP", p}, {"uDiv", cells(Target::kDivergence)}}},
-        {P::kPressurePack, {p0, d}, true, {{"uVel", v}, {"uP", p}}},
-        {P::kJacobiBlocks, {p1}, true, {{"uP", p0}, {"uDiv", d}}},
-        {P::kPressureUnpack,
-         {cells(atlas.nextPressure()), p, cells(Target::kDivergence)},
-         false,
-         {{"uP", p1}, {"uPrev", p0}, {"uDiv", d}}},
-        {P::kGradient, {nextV}, false, {{"uVel", v}, {"uP", p}}},
+         [p, div](SolverTarget out) { return scene->reference.jacobiPass(p, div, out); },
+         nullptr},
     };
+}
+
+void registerPasses() {
+    std::vector<PassRun> runs = stepPassRuns();
+    for (PassRun& run : referencePassRuns())
+        runs.push_back(std::move(run));
     for (const PassRun& run : runs) {
-        const std::string name = std::string("BM_Pass/") + P::label(run.pass);
+        const std::string name = std::string("BM_Pass/") + run.label;
         benchmark::RegisterBenchmark(name.c_str(), BM_Pass, run)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
@@ -328,13 +381,14 @@ int main(int argc, char** argv) {
                 warmUp);
     std::printf("draws in one solver step: %d\n", scene->solver.drawsLastStep());
     scene->programs.release();
+    scene->reference.release();
     scene->copy.release();
     scene->outputs.release();
     scene->solver.release();
     scene->atlas.release();
     glDeleteVertexArrays(1, &scene->emptyVertexArray);
-    // The first steps build the programs' uniform caches; a counter that saw
-    // none of that proves nothing about the steady steps.
+    // The first steps size the splat staging and its stream; a counter that
+    // saw none of that proves nothing about the steady steps.
     if (warmUp == 0) {
         std::printf("the allocation counter saw no warm-up allocation: it is not counting\n");
         return 1;

@@ -630,9 +630,9 @@ TEST_F(BlockSolveGLTest, BlockSweepsLeaveTheBitsOfOneCellSweeps) {
         const uint32_t pressureBlocks[2] = {texture(Block::kPressureBlocks0),
                                             texture(Block::kPressureBlocks1)};
         const uint32_t divergenceBlocks = texture(Block::kDivergenceBlocks);
-        run(tolix::pressurePackPass(
-            programs, texture(Target::kVelocity0), texture(Target::kPressure0),
-            outputs(sets[0], {pressureBlocks[0], divergenceBlocks}, true)));
+        run(tolix::pressurePackPass(programs, texture(Target::kVelocity0),
+                                    texture(Target::kPressure0),
+                                    outputs(sets[0], {pressureBlocks[0], divergenceBlocks}, true)));
         int latest = 0;
         for (int i = 0; i < sweeps; ++i) {
             run(tolix::jacobiBlocksPass(

@@ -57,8 +57,8 @@ bool ReferencePrograms::build() {
     const char* const p = kGLSLPrelude;
     const char* const h = kSolverHeader;
     const char* const one = kOneOutput;
-    bool built = programs_[kVelocityFix].build(kLabels[kVelocityFix], quad,
-                                               {v, p, h, one, kVelocityFixFunction, kVelocityFixBody});
+    bool built = programs_[kVelocityFix].build(
+        kLabels[kVelocityFix], quad, {v, p, h, one, kVelocityFixFunction, kVelocityFixBody});
     built = programs_[kDivergence].build(
                 kLabels[kDivergence], quad,
                 {v, p, h, one, kVelocityNeighbours, kDivergenceFunction, kDivergenceBody}) &&
