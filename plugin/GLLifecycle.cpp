@@ -32,20 +32,8 @@ void GLLifecycle::clearOutput() {
     clear(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-bool GLLifecycle::open() {
-    if (!ffgl::ensureGlew())
-        return false;
-    if (emptyVertexArray_ == 0)
-        glGenVertexArrays(1, &emptyVertexArray_);
-    ready_ = true;
-    return true;
-}
-
-void GLLifecycle::close() {
-    if (emptyVertexArray_ != 0) {
-        glDeleteVertexArrays(1, &emptyVertexArray_);
-        emptyVertexArray_ = 0;
-    }
+bool GLLifecycle::loadGlew() {
+    return ffgl::ensureGlew();
 }
 
 }  // namespace tolix

@@ -18,30 +18,29 @@ class GLLifecycle {
     GLLifecycle(const GLLifecycle&) = delete;
     GLLifecycle& operator=(const GLLifecycle&) = delete;
 
-    // InitGL's GL work: loads GLEW and makes the empty vertex array, marks the
-    // instance ready and runs `initEffect` (returns bool; false puts the
-    // instance in failure mode), all between saving and handing back the
-    // host's framebuffer and viewport. False, not ready and `initEffect` not
-    // run, only when GLEW cannot be loaded.
+    // InitGL's GL work: loads GLEW, marks the instance ready and runs `initEffect` (returns bool;
+    // false puts the instance in failure mode), all between saving and handing back the host's
+    // framebuffer and viewport. False, not ready and `initEffect` not run, only when GLEW cannot be
+    // loaded.
     template <typename InitEffect>
     bool init(InitEffect&& initEffect) {
         const HostState host = saveHostState();
-        if (!open())
+        if (!loadGlew())
             return false;
+        ready_ = true;
         failed_ = !initEffect();
         handBack(host.framebuffer, host.viewport);
         return true;
     }
 
     // DeInitGL's GL work: when ready, runs `deInitEffect` (also after a
-    // failed effect init) and deletes the empty vertex array between saving
-    // and handing back the host's state. Ends not ready, in every case.
+    // failed effect init) between saving and handing back the host's state.
+    // Ends not ready, in every case.
     template <typename DeInitEffect>
     void deInit(DeInitEffect&& deInitEffect) {
         if (ready_) {
             const HostState host = saveHostState();
             deInitEffect();
-            close();
             handBack(host.framebuffer, host.viewport);
         }
         ready_ = false;
@@ -66,8 +65,6 @@ class GLLifecycle {
     bool ready() const { return ready_; }
     // The effect's GL init failed: the output stays clear.
     bool failed() const { return failed_; }
-    // A vertex array without attributes, 0 while not ready.
-    uint32_t emptyVertexArray() const { return emptyVertexArray_; }
 
   private:
     struct HostState {
@@ -78,10 +75,8 @@ class GLLifecycle {
     static void handBack(uint32_t framebuffer, const Viewport& viewport);
     static void bindOutput(uint32_t framebuffer, const Viewport& viewport);
     static void clearOutput();
-    bool open();
-    void close();
+    static bool loadGlew();
 
-    uint32_t emptyVertexArray_ = 0;
     bool ready_ = false;
     bool failed_ = false;
 };

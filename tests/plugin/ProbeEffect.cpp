@@ -50,6 +50,7 @@ bool ProbeEffect::onInitGL() {
     ++initCalls;
     if (!program_.build("probe", {tolix::kFullscreenVertexShader}, {kProbeFragment}))
         return false;
+    resolution_ = program_.uniformLocation("uRes");
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -98,11 +99,9 @@ void ProbeEffect::onRender() {
         case RenderAction::DrawFullscreen: {
             // One full-screen triangle, with "uRes" set to the output size.
             glUseProgram(program_.program());
-            const int resolution = program_.uniformLocation("uRes");
-            if (resolution >= 0)
-                glUniform2f(resolution, static_cast<float>(outputWidth()),
-                            static_cast<float>(outputHeight()));
-            glBindVertexArray(glLifecycle().emptyVertexArray());
+            glUniform2f(resolution_, static_cast<float>(outputWidth()),
+                        static_cast<float>(outputHeight()));
+            glBindVertexArray(vertexArray_);  // no attributes
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glBindVertexArray(0);
             break;

@@ -69,6 +69,7 @@ class ProbeEffect : public tolix::EffectPlugin {
 
     RenderAction action_ = RenderAction::Nothing;
     tolix::ShaderProgram program_;
+    int resolution_ = -1;  // "uRes", the output size
     uint32_t texture_ = 0;
     uint32_t buffer_ = 0;
     uint32_t vertexArray_ = 0;
