@@ -29,6 +29,10 @@ constexpr double kWeakWindow = 0.08;
 // from 100 to 140 bpm.
 constexpr double kWindowReach = 1.43;
 constexpr size_t kMedianWindows = 5;
+// A window's tempo this far (a factor) from the track's is a tempo change
+// only where the track's own tempo repeats less than this share as strongly.
+constexpr double kFarOff = 1.15;
+constexpr double kStillThere = 0.5;
 
 double hopsOfBpm(double bpm) {
     return OnsetEnvelope::rate() * 60.0 / bpm;
@@ -180,6 +184,13 @@ TempoEstimate estimateTempo(const std::vector<float>& novelty) {
             const double octaves = std::log2(result.period / q);
             return std::exp(-0.5 * (octaves / 0.5) * (octaves / 0.5));
         });
+        // A window far off the track's tempo where the track's tempo still
+        // repeats half as strongly is a riff across the beat, not a tempo
+        // change: it keeps the track's tempo.
+        const double off = std::max(p / result.period, result.period / p);
+        if (off > kFarOff &&
+            salience(local[w], result.period) >= kStillThere * salience(local[w], p))
+            continue;
         if (salience(local[w], p) >= kWeakWindow)
             result.periods[w] = p;
     }

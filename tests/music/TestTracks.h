@@ -178,9 +178,9 @@ struct ChartSong {
 
 inline std::vector<ChartSong> chartSongs() {
     return {
-        {"sectoid/War of freedom", 0.0, 164.6, 0.018, 0.92},
-        {"sectoid/Escape from chaosland", 7.1, 199.1, 0.028, 0.72},
-        {"sectoid/Feelings", 0.0, 277.9, 0.020, 0.87},
+        {"sectoid/War of freedom", 0.0, 164.6, 0.018},
+        {"sectoid/Escape from chaosland", 7.1, 199.1, 0.028, 0.80},
+        {"sectoid/Feelings", 0.0, 277.9, 0.020},
         {"sectoid/Metal madness", 5.6, 134.4, 0.013, 0.90},
         {"muldjord/armygeddon", 0.0, 183.5, -0.002, 0.93},
         {"muldjord/chaos_god", 9.9, 181.2, -0.025, 0.57},
