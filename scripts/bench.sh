@@ -76,13 +76,14 @@ for program in "${programs[@]}"; do
     continue
   fi
   jq -r --arg program "$bench" '.benchmarks[] | select(.ratio != null and .run_type != "aggregate")
-    | [$program + " " + (.name | sub("/manual_time$"; "")), .ratio, (.goal // "")] | @tsv' \
+    | [$program + " " + (.name | sub("/manual_time$"; "")), .ratio, (.goal // "-"), (.label // "-")]
+    | @tsv' \
     "$work/$bench.json" >>"$rows"
 done
 
 printf '%-62s %7s %6s  %s\n' "figure" "ratio" "goal" "pass"
-while IFS=$'\t' read -r figure ratio goal; do
-  if [ -z "$goal" ]; then
+while IFS=$'\t' read -r figure ratio goal label; do
+  if [ "$goal" = "-" ]; then
     pass="-"
     goal="-"
   elif awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r <= g) }'; then
@@ -93,5 +94,8 @@ while IFS=$'\t' read -r figure ratio goal; do
   fi
   [ "$goal" = "-" ] || goal=$(printf '%.2f' "$goal")
   printf '%-62s %7.2f %6s  %s\n' "$figure" "$ratio" "$goal" "$pass"
+  # A figure that is a quantity of its own (say the analysis time a minute
+  # of music) gives it as its label.
+  [ "$label" = "-" ] || printf '  %s\n' "$label"
 done <"$rows"
 exit $status

@@ -14,7 +14,7 @@ packages=(
   libglfw3-dev libimgui-dev xdotool imagemagick
   libaubio-dev liblo-dev librtmidi-dev libasound2-dev
   # Songs with charts whose tempo maps give their beats (tests/music).
-  fretsonfire-songs-sectoid
+  fretsonfire-songs-sectoid fretsonfire-songs-muldjord
 )
 
 missing=()

@@ -11,8 +11,14 @@ namespace {
 
 constexpr double kSlowestBpm = 60.0;
 constexpr double kFastestBpm = 200.0;
-constexpr double kPriorCentreBpm = 118.0;
-constexpr double kPriorOctaves = 0.3;
+constexpr double kPriorCentreBpm = 115.0;
+// The prior falls fast below its centre and slowly above it: when a track
+// repeats about as strongly at a tempo and at its double (rock and metal at
+// 170-190 bpm, whose drums and riffs fill every eighth), the faster wins up
+// to 190 bpm, while a track at 87 whose double only its hi-hats carry stays
+// at 87.
+constexpr double kPriorOctavesBelow = 0.3;
+constexpr double kPriorOctavesAbove = 0.8;
 constexpr double kWindowSeconds = 8.0;
 constexpr double kWindowHopSeconds = 2.0;
 // A window whose best repetition is this weak (as a share of its energy)
@@ -22,6 +28,11 @@ constexpr double kWeakWindow = 0.08;
 // leaves out the other metrical levels (1.5 and 2) but keeps a change
 // from 100 to 140 bpm.
 constexpr double kWindowReach = 1.43;
+constexpr size_t kMedianWindows = 5;
+// A window's tempo this far (a factor) from the track's is a tempo change
+// only where the track's own tempo repeats less than this share as strongly.
+constexpr double kFarOff = 1.15;
+constexpr double kStillThere = 0.5;
 
 double hopsOfBpm(double bpm) {
     return OnsetEnvelope::rate() * 60.0 / bpm;
@@ -80,6 +91,10 @@ double bestPeriod(const std::vector<double>& acf, double shortest, double longes
 // together.
 double chooseLevel(const std::vector<double>& acf, double peak) {
     static constexpr double kLevels[] = {0.5, 2.0 / 3.0, 1.0, 1.5, 2.0};
+    // A level of three against two must repeat clearly better: metal whose
+    // double bass fills every sixteenth repeats at 1.5 beats nearly as well
+    // as at one.
+    static constexpr double kThreeAgainstTwo = 0.7;
     double best = peak, bestScore = -1e30;
     for (const double level : kLevels) {
         const double p = peak * level;
@@ -87,7 +102,8 @@ double chooseLevel(const std::vector<double>& acf, double peak) {
             continue;
         // The peak of this level within 3 %.
         const double refined = bestPeriod(acf, p * 0.97, p * 1.03, [](double) { return 1.0; });
-        const double score = std::max(0.0, salience(acf, refined)) * dancePrior(refined);
+        const double score = std::max(0.0, salience(acf, refined)) * dancePrior(refined) *
+                             (level == 1.5 || level == 2.0 / 3.0 ? kThreeAgainstTwo : 1.0);
         if (score > bestScore) {
             bestScore = score;
             best = refined;
@@ -100,7 +116,8 @@ double chooseLevel(const std::vector<double>& acf, double peak) {
 
 double dancePrior(double periodHops) {
     const double octaves = std::log2(hopsOfBpm(kPriorCentreBpm) / periodHops);
-    return std::exp(-0.5 * (octaves / kPriorOctaves) * (octaves / kPriorOctaves));
+    const double width = octaves > 0.0 ? kPriorOctavesAbove : kPriorOctavesBelow;
+    return std::exp(-0.5 * (octaves / width) * (octaves / width));
 }
 
 void TempoEstimate::rangeAt(size_t index, double* shortest, double* longest) const {
@@ -149,10 +166,10 @@ TempoEstimate estimateTempo(const std::vector<float>& novelty) {
     whole[0] = 1.0;
 
     const double fastest = hopsOfBpm(kFastestBpm), slowest = hopsOfBpm(kSlowestBpm);
-    // A broad look first (a wide prior only keeps the edges down), then the
-    // level.
+    // A broad look first (a prior two octaves wide only keeps the edges
+    // down), then the level.
     const double peak = bestPeriod(whole, fastest, slowest, [](double p) {
-        const double octaves = std::log2(hopsOfBpm(kPriorCentreBpm) / p);
+        const double octaves = std::log2(hopsOfBpm(kPriorCentreBpm) / p) / 2.0;
         return std::exp(-0.5 * octaves * octaves);
     });
     if (salience(whole, peak) <= 0.0)
@@ -167,8 +184,28 @@ TempoEstimate estimateTempo(const std::vector<float>& novelty) {
             const double octaves = std::log2(result.period / q);
             return std::exp(-0.5 * (octaves / 0.5) * (octaves / 0.5));
         });
+        // A window far off the track's tempo where the track's tempo still
+        // repeats half as strongly is a riff across the beat, not a tempo
+        // change: it keeps the track's tempo.
+        const double off = std::max(p / result.period, result.period / p);
+        if (off > kFarOff &&
+            salience(local[w], result.period) >= kStillThere * salience(local[w], p))
+            continue;
         if (salience(local[w], p) >= kWeakWindow)
             result.periods[w] = p;
+    }
+    // A window alone (or two together) off the tempo of those around it is a
+    // fill or a break, not a tempo change: the median of five windows keeps
+    // a change and drops those, so they do not let the beats wander there.
+    std::vector<double> found = result.periods;
+    for (size_t w = 0; w < windows; ++w) {
+        double around[kMedianWindows];
+        size_t n = 0;
+        for (size_t v = w >= kMedianWindows / 2 ? w - kMedianWindows / 2 : 0;
+             v < windows && v <= w + kMedianWindows / 2; ++v)
+            around[n++] = found[v];
+        std::nth_element(around, around + n / 2, around + n);
+        result.periods[w] = around[n / 2];
     }
     return result;
 }

@@ -22,8 +22,8 @@ struct TempoEstimate {
 TempoEstimate estimateTempo(const std::vector<float>& novelty);
 
 // The weight of a period for the level choice: a log-normal bump around
-// 118 bpm, a third of an octave wide, so of a tempo and its double the one
-// between 82 and 164 bpm wins.
+// 115 bpm, 0.3 octaves wide below it and 0.8 above, so of a tempo and its
+// double that repeat as strongly the one between 95 and 191 bpm wins.
 double dancePrior(double periodHops);
 
 }  // namespace host

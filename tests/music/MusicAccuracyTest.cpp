@@ -1,7 +1,8 @@
 // Fire on the beat of music, measured on rendered frames: with "Auto Fire"
 // on every beat, the share of a track's beats that get fire within -2..+4
-// frames at 30 fps, for every synthesized track and two songs with beats
-// from their charts; and "Every Bar" lands on the bar lines.
+// frames at 30 fps, for every synthesized track, two song excerpts and the
+// first 40 s of two fast songs tracked whole, with beats from their charts;
+// and "Every Bar" lands on the bar lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,13 +36,14 @@ class MusicAccuracyTest : public HostToolTest {
   protected:
     // The frames where fire starts in a render of `track`: where warm pixels
     // appear at once, more than in any of the three frames before.
-    std::vector<int> fireStarts(const fs::path& track, const std::string& autoFire) {
+    std::vector<int> fireStarts(const fs::path& track, const std::string& autoFire,
+                                const std::string& more = "") {
         const fs::path frames = dir / "frames";
         fs::remove_all(frames);
-        EXPECT_EQ(
-            runReal("--size 96x54 --fps 30 --quiet --audio " + quote(track) +
-                    " --set \"Auto Fire=" + autoFire + "\"" + kLook + " --out " + quote(frames)),
-            0)
+        EXPECT_EQ(runReal("--size 96x54 --fps 30 --quiet --audio " + quote(track) +
+                          " --set \"Auto Fire=" + autoFire + "\"" + kLook + more + " --out " +
+                          quote(frames)),
+                  0)
             << read("stderr");
         std::vector<int> fresh;
         std::vector<bool> before;
@@ -153,6 +155,37 @@ TEST_F(MusicAccuracyTest, SongsGetFireOnTheBeatsOfTheirCharts) {
         const double got = share(starts, beats, &missed);
         std::printf("%-40s %5.1f %% of beats with fire (%.0f bpm)\n", song.folder.c_str(),
                     100.0 * got, bpm);
+        EXPECT_GE(got, 0.95) << "no fire near the beats at" << missed;
+    }
+}
+
+// Songs at 170 and 190 bpm (they were taken at half tempo), tracked whole and
+// rendered for their first 40 seconds.
+TEST_F(MusicAccuracyTest, FastSongsGetFireOnEveryBeatOfTheirCharts) {
+    for (const musictest::ChartSong& song : musictest::chartSongs()) {
+        if (song.folder != "muldjord/armygeddon" && song.folder != "muldjord/internal_degeneration")
+            continue;
+        SCOPED_TRACE(song.folder);
+        const std::string folder = std::string(musictest::kSongRoot) + song.folder + "/";
+        const double bpm = musictest::chartTempo(folder + "notes.mid");
+        ASSERT_GT(bpm, 0.0) << "fretsonfire-songs-muldjord is installed by scripts/install-deps.sh";
+        const fs::path mix = dir / "song.wav";
+        ASSERT_EQ(shell("ffmpeg -v error -nostdin -y -i " + quote(folder + "song.ogg") + " -i " +
+                        quote(folder + "guitar.ogg") +
+                        " -filter_complex amix=inputs=2:normalize=0 " + quote(mix)),
+                  0);
+        const double seconds = 40.0;
+        std::vector<double> beats;
+        for (const double b : musictest::chartBeats(song, bpm)) {
+            if (b < seconds)
+                beats.push_back(b);
+        }
+        const std::vector<int> starts =
+            fireStarts(mix, "Every Beat", " --duration " + std::to_string(seconds));
+        std::string missed;
+        const double got = share(starts, beats, &missed);
+        std::printf("%-40s %5.1f %% of beats with fire (%.0f bpm, first 40 s)\n",
+                    song.folder.c_str(), 100.0 * got, bpm);
         EXPECT_GE(got, 0.95) << "no fire near the beats at" << missed;
     }
 }
