@@ -424,6 +424,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double heldSparks = 0.0;
 };
 
+// The frame's ratios measured side by side with their baselines.
+void printSideBySide() {
+    constexpr double kPassThroughGoal = 1.2;
+    const SideBySide passThrough = sideBySide(passThroughFrame, hostTriangle, 60);
+    std::printf(
+        "pass-through frame / host textured triangle, side by side: %.2f (%.3f ms / %.3f ms), "
+        "goal %.1f: %s\n",
+        passThrough.ratio(), passThrough.measured, passThrough.baseline, kPassThroughGoal,
+        passThrough.ratio() <= kPassThroughGoal ? "met" : "missed");
+    const SideBySide fiveJets = sideBySide(fiveJetsFrame, passThroughFrame, 30);
+    std::printf(
+        "frame with 5 held Natural jets (Auto) / pass-through frame, side by side: %.2f "
+        "(%.3f ms / %.3f ms)\n",
+        fiveJets.ratio(), fiveJets.measured, fiveJets.baseline);
+    const SideBySide fire = sideBySide(firePass, compositePass, 30);
+    std::printf(
+        "fire pass alone (5 domains) / composite pass with fire, side by side: %.2f "
+        "(%.3f ms / %.3f ms)\n",
+        fire.ratio(), fire.measured, fire.baseline);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -478,23 +499,7 @@ int main(int argc, char** argv) {
                 reporter.heldSparks / reporter.baseline, reporter.heldSparks, reporter.baseline);
         }
     }
-    constexpr double kPassThroughGoal = 1.2;
-    const SideBySide passThrough = sideBySide(passThroughFrame, hostTriangle, 60);
-    std::printf(
-        "pass-through frame / host textured triangle, side by side: %.2f (%.3f ms / %.3f ms), "
-        "goal %.1f: %s\n",
-        passThrough.ratio(), passThrough.measured, passThrough.baseline, kPassThroughGoal,
-        passThrough.ratio() <= kPassThroughGoal ? "met" : "missed");
-    const SideBySide fiveJets = sideBySide(fiveJetsFrame, passThroughFrame, 30);
-    std::printf(
-        "frame with 5 held Natural jets (Auto) / pass-through frame, side by side: %.2f "
-        "(%.3f ms / %.3f ms)\n",
-        fiveJets.ratio(), fiveJets.measured, fiveJets.baseline);
-    const SideBySide fire = sideBySide(firePass, compositePass, 30);
-    std::printf(
-        "fire pass alone (5 domains) / composite pass with fire, side by side: %.2f "
-        "(%.3f ms / %.3f ms)\n",
-        fire.ratio(), fire.measured, fire.baseline);
+    printSideBySide();
     for (const Scenario& scenario : scenarios) {
         std::printf("heap allocations in 100 steady frames, %s: %ld (warm-up: %ld)\n",
                     scenario.what, scenario.allocations.steady, scenario.allocations.warmUp);
