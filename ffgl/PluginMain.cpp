@@ -132,6 +132,73 @@ FFMixed getParameter(CFFGLPlugin& plugin, FFUInt32 index) {
     return floatBits(plugin.GetFloatParameter(index));
 }
 
+// The prototype's answers: capabilities and the parameter list.
+FFMixed prototypeQuery(CFFGLPlugin& prototype, FFUInt32 code, FFMixed input) {
+    switch (code) {
+        case FF_GET_PLUGIN_CAPS:
+            return capability(prototype, input.UIntValue);
+        case FF_GET_NUM_PARAMETERS:
+            return value(prototype.GetNumParams());
+        case FF_GET_PARAMETER_NAME: {
+            const ParamInfo* info = prototype.FindParamInfo(input.UIntValue);
+            return info ? pointer(info->name.c_str()) : fail();
+        }
+        case FF_GET_PARAMETER_DEFAULT: {
+            const ParamInfo* info = prototype.FindParamInfo(input.UIntValue);
+            if (!info)
+                return fail();
+            if (isTextValued(info->type))
+                return pointer(info->defaultText.c_str());
+            return floatBits(info->defaultValue);
+        }
+        case FF_GET_PARAMETER_TYPE: {
+            const ParamInfo* info = prototype.FindParamInfo(input.UIntValue);
+            return info ? value(info->type) : fail();
+        }
+        case FF_GET_NUM_PARAMETER_ELEMENTS: {
+            const ParamInfo* info = prototype.FindParamInfo(input.UIntValue);
+            return info ? value(static_cast<FFUInt32>(info->elements.size())) : fail();
+        }
+        case FF_GET_PARAMETER_ELEMENT_NAME:
+        case FF_GET_PARAMETER_ELEMENT_VALUE: {
+            const auto* request = static_cast<const GetParameterElementStruct*>(input.PointerValue);
+            if (!request)
+                return fail();
+            const ParamInfo* info = prototype.FindParamInfo(request->ParameterNumber);
+            if (!info || request->ElementNumber >= info->elements.size())
+                return fail();
+            const ParamElement& element = info->elements[request->ElementNumber];
+            if (code == FF_GET_PARAMETER_ELEMENT_NAME)
+                return pointer(element.name.c_str());
+            return floatBits(element.value);
+        }
+        case FF_GET_RANGE: {
+            auto* request = static_cast<GetRangeStruct*>(input.PointerValue);
+            if (!request)
+                return fail();
+            const ParamInfo* info = prototype.FindParamInfo(request->parameterNumber);
+            if (!info)
+                return fail();
+            request->range.min = info->minimum;
+            request->range.max = info->maximum;
+            return value(FF_SUCCESS);
+        }
+        case FF_GET_PARAMETER_GROUP:
+        case FF_GET_PARAMETER_DISPLAY_NAME: {
+            const auto* request = static_cast<const GetStringStructTagged*>(input.PointerValue);
+            if (!request)
+                return fail();
+            const ParamInfo* info = prototype.FindParamInfo(request->parameterNumber);
+            if (!info)
+                return fail();
+            return copyText(request->stringStruct,
+                            code == FF_GET_PARAMETER_GROUP ? info->group : info->displayName);
+        }
+        default:
+            return fail();
+    }
+}
+
 // Codes answered without an instance, from the registration and the prototype.
 FFMixed globalCall(FFUInt32 code, FFMixed input) {
     const PluginRegistration* registration = PluginRegistration::current();
@@ -153,71 +220,7 @@ FFMixed globalCall(FFUInt32 code, FFMixed input) {
     }
 
     CFFGLPlugin* prototype = prototypeInstance();
-    if (!prototype)
-        return fail();
-    switch (code) {
-        case FF_GET_PLUGIN_CAPS:
-            return capability(*prototype, input.UIntValue);
-        case FF_GET_NUM_PARAMETERS:
-            return value(prototype->GetNumParams());
-        case FF_GET_PARAMETER_NAME: {
-            const ParamInfo* info = prototype->FindParamInfo(input.UIntValue);
-            return info ? pointer(info->name.c_str()) : fail();
-        }
-        case FF_GET_PARAMETER_DEFAULT: {
-            const ParamInfo* info = prototype->FindParamInfo(input.UIntValue);
-            if (!info)
-                return fail();
-            if (isTextValued(info->type))
-                return pointer(info->defaultText.c_str());
-            return floatBits(info->defaultValue);
-        }
-        case FF_GET_PARAMETER_TYPE: {
-            const ParamInfo* info = prototype->FindParamInfo(input.UIntValue);
-            return info ? value(info->type) : fail();
-        }
-        case FF_GET_NUM_PARAMETER_ELEMENTS: {
-            const ParamInfo* info = prototype->FindParamInfo(input.UIntValue);
-            return info ? value(static_cast<FFUInt32>(info->elements.size())) : fail();
-        }
-        case FF_GET_PARAMETER_ELEMENT_NAME:
-        case FF_GET_PARAMETER_ELEMENT_VALUE: {
-            const auto* request = static_cast<const GetParameterElementStruct*>(input.PointerValue);
-            if (!request)
-                return fail();
-            const ParamInfo* info = prototype->FindParamInfo(request->ParameterNumber);
-            if (!info || request->ElementNumber >= info->elements.size())
-                return fail();
-            const ParamElement& element = info->elements[request->ElementNumber];
-            if (code == FF_GET_PARAMETER_ELEMENT_NAME)
-                return pointer(element.name.c_str());
-            return floatBits(element.value);
-        }
-        case FF_GET_RANGE: {
-            auto* request = static_cast<GetRangeStruct*>(input.PointerValue);
-            if (!request)
-                return fail();
-            const ParamInfo* info = prototype->FindParamInfo(request->parameterNumber);
-            if (!info)
-                return fail();
-            request->range.min = info->minimum;
-            request->range.max = info->maximum;
-            return value(FF_SUCCESS);
-        }
-        case FF_GET_PARAMETER_GROUP:
-        case FF_GET_PARAMETER_DISPLAY_NAME: {
-            const auto* request = static_cast<const GetStringStructTagged*>(input.PointerValue);
-            if (!request)
-                return fail();
-            const ParamInfo* info = prototype->FindParamInfo(request->parameterNumber);
-            if (!info)
-                return fail();
-            return copyText(request->stringStruct,
-                            code == FF_GET_PARAMETER_GROUP ? info->group : info->displayName);
-        }
-        default:
-            return fail();
-    }
+    return prototype ? prototypeQuery(*prototype, code, input) : fail();
 }
 
 // Host name, version and sample rate: kept by the named instance, or by the

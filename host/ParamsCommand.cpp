@@ -1,8 +1,9 @@
 // `pyrovane-host params PLUGIN.so [--json | --markdown]`: loads the plugin as a host does
 // and lists what its parameter queries answer. No GL is needed for this.
-#include <cstdio>
-
 #include "host/ParamsCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
 
 #include "host/instance/LogCapture.h"
 #include "host/instance/ParameterListing.h"
@@ -10,6 +11,18 @@
 #include "host/platform/ExitCode.h"
 
 namespace host {
+
+ParamsCommandLine::ParamsCommandLine(CLI::App& app) {
+    app.add_option("PLUGIN", options_.pluginPath, "the FFGL plugin library (.so, .dll)")
+        ->required();
+    CLI::Option* json = app.add_flag("--json", options_.json, "JSON for programs");
+    app.add_flag("--markdown", options_.markdown, "a Markdown reference table")->excludes(json);
+}
+
+bool ParamsCommandLine::finish(ParamsOptions* options, std::string* /*error*/) const {
+    *options = options_;
+    return true;
+}
 
 int runParamsCommand(const ParamsOptions& options) {
     const std::string& path = options.pluginPath;

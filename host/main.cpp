@@ -1,17 +1,75 @@
 // pyrovane-host: a headless FFGL host for the command line. It lists a
 // plugin's parameters and renders frames of it to PNG files or video, with no
-// display.
+// display, and plays it live in a window. Each command is one row of
+// kCommands: its name, its help line, its command line and what runs it.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Version.h"
 #include "host/ParamsCommand.h"
 #include "host/platform/ChildProcess.h"
 #include "host/platform/ExitCode.h"
 #include "host/play/PlayCommand.h"
-#include "host/render/HostLicence.h"
 #include "host/render/RenderCommand.h"
+#include "host/session/HostLicence.h"
+
+namespace {
+
+// What a declared command does once the words are parsed: its exit code.
+using CommandRun = std::function<int()>;
+
+// Declares CommandLine's options on the command's `app`; the run turns them
+// into Options (a usage error when a value is wrong) and hands them to `run`.
+template <class CommandLine, class Options, int (*run)(const Options&)>
+CommandRun declare(CLI::App& app) {
+    auto commandLine = std::make_shared<CommandLine>(app);
+    const std::string name = app.get_name();
+    return [commandLine, name]() {
+        Options options;
+        std::string error;
+        if (!commandLine->finish(&options, &error)) {
+            std::fprintf(stderr, "pyrovane-host %s: %s (pyrovane-host %s --help shows the usage)\n",
+                         name.c_str(), error.c_str(), name.c_str());
+            return host::kExitUsage;
+        }
+        return run(options);
+    };
+}
+
+struct Command {
+    const char* name;
+    const char* help;
+    CommandRun (*declare)(CLI::App& app);
+};
+
+const Command kCommands[] = {
+    {"params",
+     "lists the plugin's parameters: index, name, type, default, range, group and "
+     "option texts, as a table, Markdown or JSON",
+     declare<host::ParamsCommandLine, host::ParamsOptions, host::runParamsCommand>},
+    {"render",
+     "renders frames on the host's clock at a fixed frame rate, with parameter "
+     "values, presses and cues, to PNG files or video",
+     declare<host::RenderCommandLine, host::RenderOptions, host::runRenderCommand>},
+    {"play",
+     "plays the plugin live in a window, with a control panel, keys, presets and "
+     "recording (Linux)",
+     declare<host::PlayCommandLine, host::PlayOptions, host::runPlayCommand>},
+};
+
+bool isCommand(const std::string& word) {
+    for (const Command& command : kCommands) {
+        if (word == command.name)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     host::keepStandardStreamsOpen();
@@ -22,29 +80,12 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.set_version_flag(
         "--version", std::string("pyrovane-host ") + tolix::kVersion + "\n" + host::kHostLicence);
-
-    host::ParamsOptions params;
-    CLI::App* paramsCommand = app.add_subcommand(
-        "params",
-        "lists the plugin's parameters: index, name, type, default, range, group and "
-        "option texts, as a table, Markdown or JSON");
-    paramsCommand->add_option("PLUGIN", params.pluginPath, "the FFGL plugin library (.so, .dll)")
-        ->required();
-    CLI::Option* json = paramsCommand->add_flag("--json", params.json, "JSON for programs");
-    paramsCommand->add_flag("--markdown", params.markdown, "a Markdown reference table")
-        ->excludes(json);
-
-    CLI::App* renderCommand = app.add_subcommand(
-        "render",
-        "renders frames on the host's clock at a fixed frame rate, with parameter "
-        "values, presses and cues, to PNG files or video");
-    host::RenderCommandLine render(*renderCommand);
-
-    CLI::App* playCommand = app.add_subcommand(
-        "play",
-        "plays the plugin live in a window, with a control panel, keys, presets and "
-        "recording (Linux)");
-    host::PlayCommandLine play(*playCommand);
+    std::vector<CLI::App*> subcommands;
+    std::vector<CommandRun> runs;
+    for (const Command& command : kCommands) {
+        subcommands.push_back(app.add_subcommand(command.name, command.help));
+        runs.push_back(command.declare(*subcommands.back()));
+    }
 
     if (argc < 2) {
         std::fputs(app.help().c_str(), stderr);
@@ -52,8 +93,7 @@ int main(int argc, char** argv) {
     }
     // CLI11 would only say a subcommand is missing; name the word instead.
     const std::string first = argv[1];
-    if (first[0] != '-' && first != paramsCommand->get_name() &&
-        first != renderCommand->get_name() && first != playCommand->get_name()) {
+    if (first[0] != '-' && !isCommand(first)) {
         std::fprintf(stderr,
                      "pyrovane-host: unknown command \"%s\" (pyrovane-host --help shows the "
                      "usage)\n",
@@ -69,34 +109,18 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::Error& e) {
-        const std::string command = renderCommand->parsed()   ? " render"
-                                    : paramsCommand->parsed() ? " params"
-                                    : playCommand->parsed()   ? " play"
-                                                              : "";
+        std::string command;
+        for (const CLI::App* subcommand : subcommands) {
+            if (subcommand->parsed())
+                command = " " + subcommand->get_name();
+        }
         std::fprintf(stderr, "pyrovane-host%s: %s (pyrovane-host%s --help shows the usage)\n",
                      command.c_str(), e.what(), command.c_str());
         return host::kExitUsage;
     }
-    if (paramsCommand->parsed())
-        return host::runParamsCommand(params);
-    if (playCommand->parsed()) {
-        host::PlayOptions options;
-        std::string error;
-        if (!play.finish(&options, &error)) {
-            std::fprintf(stderr,
-                         "pyrovane-host play: %s (pyrovane-host play --help shows the usage)\n",
-                         error.c_str());
-            return host::kExitUsage;
-        }
-        return host::runPlayCommand(options);
+    for (size_t i = 0; i < subcommands.size(); ++i) {
+        if (subcommands[i]->parsed())
+            return runs[i]();
     }
-    host::RenderOptions options;
-    std::string error;
-    if (!render.finish(&options, &error)) {
-        std::fprintf(stderr,
-                     "pyrovane-host render: %s (pyrovane-host render --help shows the usage)\n",
-                     error.c_str());
-        return host::kExitUsage;
-    }
-    return host::runRenderCommand(options);
+    return host::kExitUsage;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every #include "folder/..." in the project's sources runs in the
 # intended direction between folders, with the host's sub-folders as layers of
-# their own (tests/, bench/, fuzz/ may include anything). Prints each include
+# their own (as host/CMakeLists.txt draws them) (tests/, bench/, fuzz/ may include anything). Prints each include
 # that runs the wrong way and fails when there is one.
 # Usage: scripts/check-layers.sh [PROJECT_DIR]
 set -uo pipefail
@@ -22,9 +22,10 @@ declare -A may=(
   [host/instance]="host/platform ffgl base"
   [host/video]="host/platform ffgl base"
   [host/audio]="host/platform ffgl base"
-  [host/render]="host/instance host/video host/audio host/platform ffgl base"
-  [host/play]="host/render host/instance host/video host/platform ffgl base"
-  [host]="host/play host/render host/instance host/video host/audio host/platform ffgl base"
+  [host/session]="host/instance host/video host/audio host/platform ffgl base"
+  [host/render]="host/session host/instance host/video host/audio host/platform ffgl base"
+  [host/play]="host/session host/instance host/video host/audio host/platform ffgl base"
+  [host]="host/play host/render host/session host/instance host/video host/audio host/platform ffgl base"
 )
 
 # The layer of a path inside the project ("host/video/Png.h" -> host/video).

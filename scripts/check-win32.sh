@@ -42,7 +42,7 @@ for unit in gtest-all gtest_main; do
 done
 
 layer=(setup/FileAccess.cpp setup/FileAccessWin32.cpp setup/JoinPath.cpp setup/UserFoldersWin32.cpp
-       setup/WideTextWin32.cpp setup/ModulePinWin32.cpp base/Ascii.cpp)
+       base/WideTextWin32.cpp setup/ModulePinWin32.cpp base/Ascii.cpp)
 libs=(-static -lshell32 -lole32 -luuid)
 
 echo "check-win32: compiling the Windows layer and its tests"

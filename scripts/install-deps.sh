@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   libglew-dev libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0
   libpng-dev libexpat1-dev libpolyclipping-dev
-  libcli11-dev nlohmann-json3-dev ffmpeg jq
+  libcli11-dev nlohmann-json3-dev ffmpeg jq python3 glslang-tools
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev lld-14 clang-format
   g++-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev lintian unzip help2man man-db

@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "base/WideText.h"
 #include "setup/FileAccess.h"
 #include "setup/JoinPath.h"
-#include "setup/WideText.h"
 
 namespace tolix {
 

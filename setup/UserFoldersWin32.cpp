@@ -12,9 +12,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "base/WideText.h"
 #include "setup/JoinPath.h"
 #include "setup/UserFolders.h"
-#include "setup/WideText.h"
 
 #ifdef _MSC_VER
 #pragma comment(lib, "shell32.lib")

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace host {
 
@@ -52,88 +53,101 @@ float offTempoCost(const Band& band, size_t period, const LogTable& logs) {
     return float(kOffTempoCost) * ratio * ratio;
 }
 
-}  // namespace
-
-std::vector<PlacedBeat> placeBeats(const std::vector<float>& novelty, const TempoEstimate& tempo) {
-    const size_t hops = novelty.size();
-    if (tempo.period <= 0.0 || hops == 0)
-        return {};
-    static const LogTable logs;
-
-    // The periods allowed at each hop, and where each hop's choices start in
-    // one flat array of back pointers (a byte each: the period of the beat
-    // before, 0 for a chain that starts here).
-    std::vector<Band> bands(hops);
-    std::vector<size_t> firstChoice(hops + 1, 0);
+// The periods allowed at each hop, and where each hop's choices start in one
+// flat array of back pointers (a byte each: the period of the beat before, 0
+// for a chain that starts here), with the scores of the last `longest + 1`
+// hops in a ring.
+struct Lattice {
+    std::vector<Band> bands;
+    std::vector<size_t> firstChoice;
     size_t widest = 0, longest = 0;
-    for (size_t t = 0; t < hops; ++t) {
-        double shortest = 0.0, slowest = 0.0;
-        tempo.rangeAt(t, &shortest, &slowest);
-        const size_t lo = std::max<size_t>(2, size_t(std::floor(shortest / kBandReach)));
-        const size_t hi = std::min(kLongestPeriod, size_t(std::ceil(slowest * kBandReach)));
-        bands[t] = {lo, hi >= lo ? hi - lo + 1 : 0, float(std::log(shortest / kTempoSlack)),
-                    float(std::log(slowest * kTempoSlack))};
-        widest = std::max(widest, bands[t].count);
-        longest = std::max(longest, hi);
-        firstChoice[t + 1] = firstChoice[t] + bands[t].count;
-    }
-    std::vector<uint8_t> back(firstChoice[hops], 0);
+    std::vector<uint8_t> back;
+    size_t ringSize = 0;
+    std::vector<float> ring;
+    std::vector<float> bestScore;
+    std::vector<uint8_t> bestPeriod;
+    std::vector<float> allBest;  // for the choice of the end
 
-    // Scores of the last `longest + 1` hops, in a ring.
-    const size_t ringSize = longest + 1;
-    std::vector<float> ring(ringSize * widest, 0.0f);
-    std::vector<float> bestScore(ringSize, 0.0f);
-    std::vector<uint8_t> bestPeriod(ringSize, 0);
-    std::vector<float> allBest(hops, 0.0f);  // for the choice of the end
-
-    for (size_t t = 0; t < hops; ++t) {
-        const Band band = bands[t];
-        float* row = &ring[(t % ringSize) * widest];
-        float rowBest = -1e30f;
-        uint8_t rowBestPeriod = 0;
-        for (size_t i = 0; i < band.count; ++i) {
-            const size_t p = band.first + i;
-            float score = 0.0f;  // a chain that starts here
-            uint8_t from = 0;
-            if (p <= t) {
-                const size_t before = t - p;
-                const Band prev = bands[before];
-                const float* prevRow = &ring[(before % ringSize) * widest];
-                const long lo = std::max<long>(long(prev.first), long(p) - kStep);
-                const long hi = std::min<long>(long(prev.first + prev.count) - 1, long(p) + kStep);
-                for (long q = lo; q <= hi; ++q) {
-                    const float ratio = logs.of[p] - logs.of[size_t(q)];
-                    const float s =
-                        prevRow[size_t(q) - prev.first] - float(kPeriodChangeCost) * ratio * ratio;
-                    if (s > score) {
-                        score = s;
-                        from = uint8_t(q);
-                    }
-                }
-                const float jump = bestScore[before % ringSize] - float(kJumpCost);
-                if (bestPeriod[before % ringSize] != 0 && jump > score) {
-                    score = jump;
-                    from = bestPeriod[before % ringSize];
-                }
-            }
-            score += novelty[t] - offTempoCost(band, p, logs);
-            row[i] = score;
-            back[firstChoice[t] + i] = from;
-            if (score > rowBest) {
-                rowBest = score;
-                rowBestPeriod = uint8_t(p);
-            }
+    Lattice(size_t hops, const TempoEstimate& tempo) : bands(hops), firstChoice(hops + 1, 0) {
+        for (size_t t = 0; t < hops; ++t) {
+            double shortest = 0.0, slowest = 0.0;
+            tempo.rangeAt(t, &shortest, &slowest);
+            const size_t lo = std::max<size_t>(2, size_t(std::floor(shortest / kBandReach)));
+            const size_t hi = std::min(kLongestPeriod, size_t(std::ceil(slowest * kBandReach)));
+            bands[t] = {lo, hi >= lo ? hi - lo + 1 : 0, float(std::log(shortest / kTempoSlack)),
+                        float(std::log(slowest * kTempoSlack))};
+            widest = std::max(widest, bands[t].count);
+            longest = std::max(longest, hi);
+            firstChoice[t + 1] = firstChoice[t] + bands[t].count;
         }
-        bestScore[t % ringSize] = band.count ? rowBest : -1e30f;
-        bestPeriod[t % ringSize] = rowBestPeriod;
-        allBest[t] = band.count ? rowBest : -1e30f;
+        back.assign(firstChoice[hops], 0);
+        ringSize = longest + 1;
+        ring.assign(ringSize * widest, 0.0f);
+        bestScore.assign(ringSize, 0.0f);
+        bestPeriod.assign(ringSize, 0);
+        allBest.assign(hops, 0.0f);
     }
+    float* row(size_t t) { return &ring[(t % ringSize) * widest]; }
+};
 
-    // The chain ends on the best hop within the last period of the track.
-    const size_t tailFrom = hops > longest ? hops - longest : 0;
+// The best score of a chain whose last beat before hop t lies p hops back,
+// stepping from a nearby period or jumping; `from` its period there.
+float bestBefore(Lattice& lattice, size_t t, size_t p, const LogTable& logs, uint8_t* from) {
+    float score = 0.0f;  // a chain that starts here
+    *from = 0;
+    if (p > t)
+        return score;
+    const size_t before = t - p;
+    const Band prev = lattice.bands[before];
+    const float* prevRow = lattice.row(before);
+    const long lo = std::max<long>(long(prev.first), long(p) - kStep);
+    const long hi = std::min<long>(long(prev.first + prev.count) - 1, long(p) + kStep);
+    for (long q = lo; q <= hi; ++q) {
+        const float ratio = logs.of[p] - logs.of[size_t(q)];
+        const float s = prevRow[size_t(q) - prev.first] - float(kPeriodChangeCost) * ratio * ratio;
+        if (s > score) {
+            score = s;
+            *from = uint8_t(q);
+        }
+    }
+    const size_t slot = before % lattice.ringSize;
+    const float jump = lattice.bestScore[slot] - float(kJumpCost);
+    if (lattice.bestPeriod[slot] != 0 && jump > score) {
+        score = jump;
+        *from = lattice.bestPeriod[slot];
+    }
+    return score;
+}
+
+// Every period's score at hop t.
+void scoreHop(Lattice& lattice, size_t t, float novelty, const LogTable& logs) {
+    const Band band = lattice.bands[t];
+    float* row = lattice.row(t);
+    float rowBest = -1e30f;
+    uint8_t rowBestPeriod = 0;
+    for (size_t i = 0; i < band.count; ++i) {
+        const size_t p = band.first + i;
+        uint8_t from = 0;
+        float score = bestBefore(lattice, t, p, logs, &from);
+        score += novelty - offTempoCost(band, p, logs);
+        row[i] = score;
+        lattice.back[lattice.firstChoice[t] + i] = from;
+        if (score > rowBest) {
+            rowBest = score;
+            rowBestPeriod = uint8_t(p);
+        }
+    }
+    lattice.bestScore[t % lattice.ringSize] = band.count ? rowBest : -1e30f;
+    lattice.bestPeriod[t % lattice.ringSize] = rowBestPeriod;
+    lattice.allBest[t] = band.count ? rowBest : -1e30f;
+}
+
+// The chain back from its best end within the last period of the track.
+std::vector<PlacedBeat> traceBack(Lattice& lattice, size_t hops) {
+    const size_t tailFrom = hops > lattice.longest ? hops - lattice.longest : 0;
     size_t end = tailFrom;
     for (size_t t = tailFrom; t < hops; ++t) {
-        if (allBest[t] > allBest[end])
+        if (lattice.allBest[t] > lattice.allBest[end])
             end = t;
     }
     // Its period there: the best of that hop's row is gone from the ring,
@@ -141,28 +155,39 @@ std::vector<PlacedBeat> placeBeats(const std::vector<float>& novelty, const Temp
     std::vector<PlacedBeat> beats;
     size_t t = end;
     size_t p = 0;
-    {
-        const float* row = &ring[(t % ringSize) * widest];
-        float best = -1e30f;
-        for (size_t i = 0; i < bands[t].count; ++i) {
-            if (row[i] > best) {
-                best = row[i];
-                p = bands[t].first + i;
-            }
+    const float* row = lattice.row(t);
+    float best = -1e30f;
+    for (size_t i = 0; i < lattice.bands[t].count; ++i) {
+        if (row[i] > best) {
+            best = row[i];
+            p = lattice.bands[t].first + i;
         }
     }
     for (;;) {
         beats.push_back({t, p});
-        const uint8_t from = back[firstChoice[t] + (p - bands[t].first)];
+        const uint8_t from = lattice.back[lattice.firstChoice[t] + (p - lattice.bands[t].first)];
         if (from == 0 || p > t)
             break;
         t -= p;
         p = from;
-        if (p < bands[t].first || p >= bands[t].first + bands[t].count)
+        if (p < lattice.bands[t].first || p >= lattice.bands[t].first + lattice.bands[t].count)
             break;
     }
     std::reverse(beats.begin(), beats.end());
     return beats;
+}
+
+}  // namespace
+
+std::vector<PlacedBeat> placeBeats(const std::vector<float>& novelty, const TempoEstimate& tempo) {
+    const size_t hops = novelty.size();
+    if (tempo.period <= 0.0 || hops == 0)
+        return {};
+    static const LogTable logs;
+    Lattice lattice(hops, tempo);
+    for (size_t t = 0; t < hops; ++t)
+        scoreHop(lattice, t, novelty[t], logs);
+    return traceBack(lattice, hops);
 }
 
 }  // namespace host

@@ -33,6 +33,43 @@ void closeQuietly(int& fd) {
     fd = -1;
 }
 
+// Starts `argv` with `childEnd` as its stdin (toChild) or stdout, the other
+// one /dev/null, `errorEnd` as its stderr, the signals a shell would reset
+// at their defaults and a process group of its own. posix_spawnp's answer.
+int spawn(const std::vector<std::string>& argv, bool toChild, int childEnd, int errorEnd,
+          pid_t* pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, toChild ? 1 : 0, "/dev/null",
+                                     toChild ? O_WRONLY : O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, toChild ? 0 : 1);
+    posix_spawn_file_actions_adddup2(&actions, errorEnd, 2);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const int spawned = posix_spawnp(pid, args[0], &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return spawned;
+}
+
 }  // namespace
 
 void keepStandardStreamsOpen() {
@@ -75,36 +112,8 @@ bool ChildProcess::start(const std::vector<std::string>& argv, Pipe pipe, std::s
             break;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, toChild ? 1 : 0, "/dev/null",
-                                     toChild ? O_WRONLY : O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, childEnd, toChild ? 0 : 1);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], 2);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = spawn(argv, toChild, childEnd, errors[1], &pid);
     closeQuietly(childEnd);
     closeQuietly(errors[1]);
     if (spawned != 0) {

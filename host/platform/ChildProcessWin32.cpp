@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "base/WideText.h"
 #include "host/platform/SystemErrorText.h"
-#include "host/platform/WideText.h"
 
 namespace host {
 
@@ -33,6 +35,50 @@ void closeQuietly(void*& handle) {
 // The standard handle of one child: inheritable, everything else is not.
 bool inheritable(HANDLE handle) {
     return SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) != 0;
+}
+
+// Starts `argv` with exactly the three `standard` handles inherited, in a
+// process group of its own: a Ctrl-C at the console reaches the host, which
+// then ends the child by closing its pipe. False with the reason in `why`.
+bool createChild(const std::vector<std::string>& argv, HANDLE (&standard)[3],
+                 PROCESS_INFORMATION* started, std::string* why) {
+    SIZE_T listBytes = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &listBytes);
+    std::vector<uint8_t> listMemory(listBytes);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &listBytes)) {
+        *why = "cannot start " + argv[0] + ": " + systemErrorText(GetLastError());
+        return false;
+    }
+    if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, standard,
+                                   sizeof standard, nullptr, nullptr)) {
+        const DWORD code = GetLastError();
+        DeleteProcThreadAttributeList(list);
+        *why = "cannot start " + argv[0] + ": " + systemErrorText(code);
+        return false;
+    }
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = standard[0];
+    startup.StartupInfo.hStdOutput = standard[1];
+    startup.StartupInfo.hStdError = standard[2];
+    startup.lpAttributeList = list;
+
+    std::wstring commandLine = tolix::toWide(windowsCommandLine(argv));
+    commandLine.push_back(L'\0');
+    const BOOL created = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE,
+                                        EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP,
+                                        nullptr, nullptr, &startup.StartupInfo, started);
+    const DWORD code = created ? 0 : GetLastError();
+    DeleteProcThreadAttributeList(list);
+    if (created)
+        return true;
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+        *why = argv[0] + " was not found";
+    else
+        *why = "cannot start " + argv[0] + ": " + systemErrorText(code);
+    return false;
 }
 
 }  // namespace
@@ -96,47 +142,15 @@ bool ChildProcess::start(const std::vector<std::string>& argv, Pipe pipe, std::s
         }
     }
 
-    SIZE_T listBytes = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &listBytes);
-    std::vector<uint8_t> listMemory(listBytes);
-    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
-    if (!InitializeProcThreadAttributeList(list, 1, 0, &listBytes)) {
-        closeAll();
-        return fail("cannot start " + argv[0] + ": " + systemErrorText(GetLastError()));
-    }
-    if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, standard,
-                                   sizeof standard, nullptr, nullptr)) {
-        const DWORD code = GetLastError();
-        DeleteProcThreadAttributeList(list);
-        closeAll();
-        return fail("cannot start " + argv[0] + ": " + systemErrorText(code));
-    }
-    STARTUPINFOEXW startup{};
-    startup.StartupInfo.cb = sizeof startup;
-    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = standard[0];
-    startup.StartupInfo.hStdOutput = standard[1];
-    startup.StartupInfo.hStdError = standard[2];
-    startup.lpAttributeList = list;
-
-    std::wstring commandLine = widen(windowsCommandLine(argv));
-    commandLine.push_back(L'\0');
     PROCESS_INFORMATION started{};
-    // A process group of its own: a Ctrl-C at the console reaches the host,
-    // which then ends the child by closing its pipe.
-    const BOOL created = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE,
-                                        EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP,
-                                        nullptr, nullptr, &startup.StartupInfo, &started);
-    const DWORD code = created ? 0 : GetLastError();
-    DeleteProcThreadAttributeList(list);
+    std::string why;
+    const bool created = createChild(argv, standard, &started, &why);
     closeQuietly(childEnd);
     closeQuietly(errors[1]);
     closeQuietly(nul);
     if (!created) {
         closeAll();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-            return fail(argv[0] + " was not found");
-        return fail("cannot start " + argv[0] + ": " + systemErrorText(code));
+        return fail(why);
     }
     CloseHandle(started.hThread);
     process_ = started.hProcess;
@@ -206,7 +220,7 @@ int ChildProcess::wait() {
 }
 
 bool programExists(const std::string& name) {
-    const std::wstring wide = widen(name);
+    const std::wstring wide = tolix::toWide(name);
     if (wide.empty())
         return false;
     wchar_t found[MAX_PATH * 4];

@@ -3,15 +3,15 @@
 // instead of waiting for a click.
 #include <windows.h>
 
+#include "base/WideText.h"
 #include "host/platform/DynamicLibrary.h"
 #include "host/platform/SystemErrorText.h"
-#include "host/platform/WideText.h"
 
 namespace host {
 
 bool DynamicLibrary::open(const std::string& path, std::string* error) {
     close();
-    const std::wstring widePath = widen(path);
+    const std::wstring widePath = tolix::toWide(path);
     DWORD oldMode = 0;
     SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
     HMODULE module = widePath.empty() ? nullptr : LoadLibraryW(widePath.c_str());

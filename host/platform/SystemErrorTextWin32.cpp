@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/platform/WideText.h"
+#include "base/WideText.h"
 
 namespace host {
 
@@ -13,7 +13,7 @@ std::string systemErrorText(uint32_t code) {
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::string text;
     if (length > 0 && buffer)
-        text = narrow(std::wstring(buffer, length));
+        text = tolix::toUtf8(std::wstring_view(buffer, length));
     if (buffer)
         LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))

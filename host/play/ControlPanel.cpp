@@ -27,6 +27,35 @@ std::string lower(const std::string& text) {
     return result;
 }
 
+// A parameter with option texts: the one shown is the current value's.
+void drawCombo(PlaySession& session, const Control& control) {
+    const PluginInstance& instance = session.instance();
+    const float value = instance.getFloat(control.index);
+    const int slot = optionSlot(control, value);
+    const std::string preview =
+        slot >= 0 ? control.options[static_cast<size_t>(slot)] : instance.display(control.index);
+    if (!ImGui::BeginCombo(control.label.c_str(), preview.c_str()))
+        return;
+    for (size_t i = 0; i < control.options.size(); ++i) {
+        const bool selected = static_cast<int>(i) == slot;
+        if (ImGui::Selectable(control.options[i].c_str(), selected))
+            session.setFloat(control.index, control.optionValues[i]);
+    }
+    ImGui::EndCombo();
+}
+
+// Three number parameters as one colour.
+void drawColor(PlaySession& session, const Control& control) {
+    const PluginInstance& instance = session.instance();
+    float rgb[3] = {instance.getFloat(control.index), instance.getFloat(control.green),
+                    instance.getFloat(control.blue)};
+    if (ImGui::ColorEdit3(control.label.c_str(), rgb)) {
+        session.setFloat(control.index, rgb[0]);
+        session.setFloat(control.green, rgb[1]);
+        session.setFloat(control.blue, rgb[2]);
+    }
+}
+
 }  // namespace
 
 ControlPanel::ControlPanel(std::vector<ControlGroup> groups) : groups_(std::move(groups)) {
@@ -71,21 +100,9 @@ void ControlPanel::drawControl(PlaySession& session, const Control& control) {
             markControl(control.index);
             break;
         }
-        case Control::Kind::Combo: {
-            const float value = instance.getFloat(control.index);
-            const int slot = optionSlot(control, value);
-            const std::string preview = slot >= 0 ? control.options[static_cast<size_t>(slot)]
-                                                  : instance.display(control.index);
-            if (ImGui::BeginCombo(control.label.c_str(), preview.c_str())) {
-                for (size_t i = 0; i < control.options.size(); ++i) {
-                    const bool selected = static_cast<int>(i) == slot;
-                    if (ImGui::Selectable(control.options[i].c_str(), selected))
-                        session.setFloat(control.index, control.optionValues[i]);
-                }
-                ImGui::EndCombo();
-            }
+        case Control::Kind::Combo:
+            drawCombo(session, control);
             break;
-        }
         case Control::Kind::IntegerSlider: {
             int value = static_cast<int>(std::lround(instance.getFloat(control.index)));
             if (ImGui::SliderInt(control.label.c_str(), &value,
@@ -119,16 +136,9 @@ void ControlPanel::drawControl(PlaySession& session, const Control& control) {
                 session.setText(control.index, text);
             break;
         }
-        case Control::Kind::Color: {
-            float rgb[3] = {instance.getFloat(control.index), instance.getFloat(control.green),
-                            instance.getFloat(control.blue)};
-            if (ImGui::ColorEdit3(control.label.c_str(), rgb)) {
-                session.setFloat(control.index, rgb[0]);
-                session.setFloat(control.green, rgb[1]);
-                session.setFloat(control.blue, rgb[2]);
-            }
+        case Control::Kind::Color:
+            drawColor(session, control);
             break;
-        }
     }
     ImGui::PopItemWidth();
     drawLearn(session, control);

@@ -34,44 +34,32 @@ std::string shownValue(JsonReader::Event event, const std::string& text, double 
     return JsonReader::describe(event);
 }
 
-// One entry of "mappings", from its first event `begun` up to its end: 1 with
-// `binding` filled, 0 with what is wrong in `why` and its line in `line`, -1
-// when the reader failed (see reader.error()).
-int readMapping(JsonReader& reader, JsonReader::Event begun,
-                const std::vector<ParameterInfo>& params, MidiBinding* binding, std::string* why,
-                int* line) {
-    *line = reader.line();
-    if (begun != JsonReader::Event::BeginObject) {
-        if (!reader.skip(begun))
-            return -1;
-        *why = std::string("is ") + JsonReader::describe(begun) +
-               ", not an object with \"parameter\", \"control\", \"channel\" and \"number\"";
-        return 0;
-    }
-    struct Field {
-        const char* name;
-        int line = 0;
-        JsonReader::Event event = JsonReader::Event::Null;
-        std::string text;
-        double number = 0.0;
-    };
-    Field fields[] = {{"parameter"}, {"control"}, {"channel"}, {"number"}};
-    Field &parameter = fields[0], &control = fields[1], &channel = fields[2], &number = fields[3];
-    std::string problem;
-    int problemLine = 0;
+// One field of a mapping as the file gives it; line 0 until it is read.
+struct MappingField {
+    const char* name;
+    int line = 0;
+    JsonReader::Event event = JsonReader::Event::Null;
+    std::string text;
+    double number = 0.0;
+};
+
+// The keys of one mapping object up to its end into `fields`; the first key
+// given twice in `problem` with its line. False when the reader failed.
+bool readFields(JsonReader& reader, MappingField (&fields)[4], std::string* problem,
+                int* problemLine) {
     for (;;) {
         const JsonReader::Event key = reader.next();
         if (key == JsonReader::Event::EndObject)
-            break;
+            return true;
         if (key != JsonReader::Event::Key)
-            return -1;
+            return false;
         const std::string name = reader.text();
         const int keyLine = reader.line();
         const JsonReader::Event value = reader.next();
         if (value == JsonReader::Event::Error || !reader.skip(value))
-            return -1;
-        Field* field = nullptr;
-        for (Field& candidate : fields) {
+            return false;
+        MappingField* field = nullptr;
+        for (MappingField& candidate : fields) {
             if (name == candidate.name)
                 field = &candidate;
         }
@@ -79,10 +67,10 @@ int readMapping(JsonReader& reader, JsonReader::Event begun,
         if (!field)
             continue;
         if (field->line > 0) {
-            if (problem.empty()) {
-                problem = std::string("sets \"") + field->name + "\" again (first at line " +
-                          std::to_string(field->line) + ")";
-                problemLine = keyLine;
+            if (problem->empty()) {
+                *problem = std::string("sets \"") + field->name + "\" again (first at line " +
+                           std::to_string(field->line) + ")";
+                *problemLine = keyLine;
             }
             continue;
         }
@@ -91,27 +79,21 @@ int readMapping(JsonReader& reader, JsonReader::Event begun,
         field->text = reader.text();
         field->number = reader.number();
     }
-    if (!problem.empty()) {
-        *why = problem;
-        *line = problemLine;
-        return 0;
-    }
-    std::string missing;
-    for (const Field& field : fields) {
-        if (field.line == 0)
-            missing += std::string(missing.empty() ? "\"" : ", \"") + field.name + "\"";
-    }
-    if (!missing.empty()) {
-        *why = "has no " + missing;
-        return 0;
-    }
-    const auto wrong = [&](const Field& field, const std::string& wants) {
+}
+
+// The four fields, all given, as a binding: 1, or 0 with what is wrong in
+// `why` and its line in `line`.
+int bindingOf(const MappingField (&fields)[4], const std::vector<ParameterInfo>& params,
+              MidiBinding* binding, std::string* why, int* line) {
+    const MappingField &parameter = fields[0], &control = fields[1], &channel = fields[2],
+                       &number = fields[3];
+    const auto wrong = [&](const MappingField& field, const std::string& wants) {
         *line = field.line;
         *why = std::string("\"") + field.name + "\" " + wants + ", not " +
                shownValue(field.event, field.text, field.number);
         return 0;
     };
-    const auto whole = [](const Field& field, double low, double high) {
+    const auto whole = [](const MappingField& field, double low, double high) {
         return field.event == JsonReader::Event::Number && field.number >= low &&
                field.number <= high && std::floor(field.number) == field.number;
     };
@@ -137,6 +119,42 @@ int readMapping(JsonReader& reader, JsonReader::Event begun,
     binding->number = static_cast<int>(number.number);
     binding->index = param->index;
     return 1;
+}
+
+// One entry of "mappings", from its first event `begun` up to its end: 1 with
+// `binding` filled, 0 with what is wrong in `why` and its line in `line`, -1
+// when the reader failed (see reader.error()).
+int readMapping(JsonReader& reader, JsonReader::Event begun,
+                const std::vector<ParameterInfo>& params, MidiBinding* binding, std::string* why,
+                int* line) {
+    *line = reader.line();
+    if (begun != JsonReader::Event::BeginObject) {
+        if (!reader.skip(begun))
+            return -1;
+        *why = std::string("is ") + JsonReader::describe(begun) +
+               ", not an object with \"parameter\", \"control\", \"channel\" and \"number\"";
+        return 0;
+    }
+    MappingField fields[] = {{"parameter"}, {"control"}, {"channel"}, {"number"}};
+    std::string problem;
+    int problemLine = 0;
+    if (!readFields(reader, fields, &problem, &problemLine))
+        return -1;
+    if (!problem.empty()) {
+        *why = problem;
+        *line = problemLine;
+        return 0;
+    }
+    std::string missing;
+    for (const MappingField& field : fields) {
+        if (field.line == 0)
+            missing += std::string(missing.empty() ? "\"" : ", \"") + field.name + "\"";
+    }
+    if (!missing.empty()) {
+        *why = "has no " + missing;
+        return 0;
+    }
+    return bindingOf(fields, params, binding, why, line);
 }
 
 }  // namespace

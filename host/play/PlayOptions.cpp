@@ -4,13 +4,24 @@
 #include <cstdlib>
 
 #include "base/Fail.h"
-#include "host/render/OptionNumbers.h"
-#include "host/render/ParseCommandLine.h"
-#include "host/render/RenderOptions.h"
+#include "host/session/MediaKind.h"
+#include "host/session/OptionNumbers.h"
+#include "host/session/ParseCommandLine.h"
 
 namespace host {
 
 using tolix::fail;
+
+namespace {
+
+// A monitor number: decimal digits, at most 64.
+bool parseMonitor(const std::string& text, long* monitor) {
+    char* end = nullptr;
+    *monitor = std::strtol(text.c_str(), &end, 10);
+    return *end == '\0' && text[0] >= '0' && text[0] <= '9' && *monitor <= 64;
+}
+
+}  // namespace
 
 const char* const kPlayHelpFooter =
     "Windows: a control window (panel, tempo, bank, log) and an output window (the\n"
@@ -112,19 +123,17 @@ bool PlayCommandLine::finish(PlayOptions* options, std::string* error) const {
     result.spaceName = space_;
     if (app_.count("--fullscreen") > 0) {
         result.fullscreen = true;
+        long monitor = 0;
         if (!fullscreen_.empty()) {
-            char* end = nullptr;
-            const long monitor = std::strtol(fullscreen_.c_str(), &end, 10);
-            if (*end != '\0' || fullscreen_[0] < '0' || fullscreen_[0] > '9' || monitor > 64)
+            if (!parseMonitor(fullscreen_, &monitor))
                 return fail(error,
                             "--fullscreen wants a monitor number, not \"" + fullscreen_ + "\"");
             result.monitor = static_cast<int>(monitor);
         }
     }
     if (!outputMonitor_.empty()) {
-        char* end = nullptr;
-        const long monitor = std::strtol(outputMonitor_.c_str(), &end, 10);
-        if (*end != '\0' || outputMonitor_[0] < '0' || outputMonitor_[0] > '9' || monitor > 64)
+        long monitor = 0;
+        if (!parseMonitor(outputMonitor_, &monitor))
             return fail(error,
                         "--output-monitor wants a monitor number, not \"" + outputMonitor_ + "\"");
         if (result.fullscreen && result.monitor != monitor)
@@ -148,24 +157,30 @@ bool PlayCommandLine::finish(PlayOptions* options, std::string* error) const {
     if (!parsePositive(recordFps_, &result.recordFps) || result.recordFps > 240.0)
         return fail(error,
                     "--record-fps wants a number above 0 up to 240, not \"" + recordFps_ + "\"");
+    if (!finishShowControl(&result, error))
+        return false;
+    *options = std::move(result);
+    return true;
+}
+
+bool PlayCommandLine::finishShowControl(PlayOptions* result, std::string* error) const {
     if (!osc_.empty()) {
         char* end = nullptr;
         const long port = std::strtol(osc_.c_str(), &end, 10);
         if (*end != '\0' || osc_[0] < '0' || osc_[0] > '9' || port > 65535)
             return fail(error, "--osc wants a UDP port number (0 to 65535), not \"" + osc_ + "\"");
-        result.oscPort = std::to_string(port);
+        result->oscPort = std::to_string(port);
     }
     if (app_.count("--osc-host") > 0 && osc_.empty())
         return fail(error, "--osc-host needs --osc");
-    result.oscHost = oscHost_;
-    result.midi = app_.count("--midi") > 0;
-    result.midiPort = midi_;
+    result->oscHost = oscHost_;
+    result->midi = app_.count("--midi") > 0;
+    result->midiPort = midi_;
     if (!midiMap_.empty()) {
-        if (!result.midi)
+        if (!result->midi)
             return fail(error, "--midi-map needs --midi");
-        result.midiMapPath = midiMap_;
+        result->midiMapPath = midiMap_;
     }
-    *options = std::move(result);
     return true;
 }
 

@@ -46,6 +46,9 @@ class PlayCommandLine {
     bool finish(PlayOptions* options, std::string* error) const;
 
   private:
+    // OSC and MIDI.
+    bool finishShowControl(PlayOptions* options, std::string* error) const;
+
     CLI::App& app_;
     std::string plugin_, input_, size_, preset_, setup_, cues_, bpm_, space_, fullscreen_;
     std::string outputMonitor_, bank_, morph_;

@@ -4,15 +4,10 @@
 // a line in the log pane.
 #include "host/play/PlaySession.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "base/Excerpt.h"
@@ -22,11 +17,9 @@
 #include "host/instance/PresetFile.h"
 #include "host/play/ControlModel.h"
 #include "host/play/PictureSource.h"
-#include "host/render/CueList.h"
-#include "host/render/RenderOptions.h"
+#include "host/session/CueList.h"
+#include "host/session/MediaKind.h"
 #include "host/video/FfmpegProgram.h"
-#include "host/video/Png.h"
-#include "host/video/TestPattern.h"
 #include "host/video/VideoProbe.h"
 
 namespace host {
@@ -34,11 +27,6 @@ namespace host {
 namespace {
 
 using tolix::fail;
-
-bool applySetting(PluginInstance& instance, const ParameterSetting& setting) {
-    return setting.isText ? instance.setText(setting.index, setting.text.c_str())
-                          : instance.setFloat(setting.index, setting.value);
-}
 
 }  // namespace
 
@@ -81,29 +69,36 @@ void PlaySession::takePluginLog() {
         log_.pop_front();
 }
 
-bool PlaySession::prepareInput(const PlayOptions& options, std::string* error) {
-    const InputKind kind = inputKind(options.input);
+SessionPlan PlaySession::sessionPlan(const PlayOptions& options) const {
+    SessionPlan plan;
+    plan.pluginPath = options.pluginPath;
+    plan.width = width_;
+    plan.height = height_;
+    plan.input = options.input;
+    plan.presetPath = options.presetPath;
+    plan.settings = options.settings;
+    plan.bpm = options.bpm;
+    plan.cuesPath = options.cuesPath;
+    plan.setupPath = options.setupPath;
+    return plan;
+}
+
+bool PlaySession::prepareInput(const SessionPlan& plan, std::string* error) {
+    const InputKind kind = inputKind(plan.input);
     if (kind == InputKind::None)
         return true;
     if (kind == InputKind::Pattern || kind == InputKind::Png) {
         RgbaImage picture;
-        if (kind == InputKind::Pattern) {
-            picture = makeTestPattern(width_, height_);
-            flipRows(&picture);
-        } else if (!readPng(options.input, RowOrder::BottomUp, &picture, error)) {
-            return false;
-        }
-        if (!input_.upload(picture.pixels.data(), picture.width, picture.height))
-            return fail(error, "the input picture could not be uploaded to GL");
-        inputRecord_ = &input_.record();
-        return true;
+        return HostSession::loadStillPicture(plan, &picture, error) &&
+               session_.uploadInput(plan, picture.pixels.data(), picture.width, picture.height,
+                                    error);
     }
     std::unique_ptr<PictureSource> source;
-    if (isCameraPath(options.input)) {
-        source = std::make_unique<CameraSource>(options.input, width_, height_);
+    if (isCameraPath(plan.input)) {
+        source = std::make_unique<CameraSource>(plan.input, width_, height_);
     } else {
         // The file's pictures at the rate a screen shows them.
-        source = std::make_unique<LoopingVideoSource>(options.input, width_, height_, 60.0);
+        source = std::make_unique<LoopingVideoSource>(plan.input, width_, height_, 60.0);
     }
     if (!live_.start(std::move(source), width_, height_, error))
         return false;
@@ -111,60 +106,44 @@ bool PlaySession::prepareInput(const PlayOptions& options, std::string* error) {
     picture_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
     for (size_t i = 3; i < picture_.size(); i += 4)
         picture_[i] = 255;
-    input_.upload(picture_.data(), width_, height_);
-    inputRecord_ = &input_.record();
+    return session_.uploadInput(plan, picture_.data(), width_, height_, error);
+}
+
+bool PlaySession::readCues(const SessionPlan& plan, CueList* cues, std::string* error) {
+    std::vector<std::string> errors;
+    if (HostSession::readCues(plan, cues, &errors))
+        return true;
+    for (size_t i = 0; i + 1 < errors.size(); ++i)
+        std::fprintf(stderr, "%s\n", errors[i].c_str());
+    return fail(error, errors.empty() ? "the cue file has mistakes" : errors.back());
+}
+
+bool PlaySession::readValues(SessionPlan plan, StartValues* values, std::string* error) {
+    tempo_ = TapTempo(plan.bpm);
+    tempoSource_ = plan.bpm > 0.0 ? TempoSource::CommandLine : TempoSource::None;
+    if (!plan.presetPath.empty() && !std::filesystem::exists(plan.presetPath)) {
+        report("the preset " + plan.presetPath + " does not exist yet; Ctrl+S saves it");
+        plan.presetPath.clear();
+    }
+    // A broken preset is reported; the plugin's defaults stay.
+    const bool read = session_.readValues(plan, values, error);
+    if (!plan.presetPath.empty())
+        reportPreset(plan.presetPath, *values);
+    if (!read)
+        return false;
+    if (values->presetBpm > 0.0 && plan.bpm <= 0.0) {
+        tempo_ = TapTempo(values->presetBpm);
+        tempoSource_ = TempoSource::Preset;
+    }
+    for (const std::string& line : values->settingWarnings)
+        report("warning: " + line);
     return true;
 }
 
-bool PlaySession::start(const PlayOptions& options, std::string* error) {
-    CueList cueList;
-    if (!options.cuesPath.empty()) {
-        std::vector<std::string> errors;
-        if (!readCueFile(options.cuesPath, options.bpm, &cueList, &errors)) {
-            for (size_t i = 0; i + 1 < errors.size(); ++i)
-                std::fprintf(stderr, "%s\n", errors[i].c_str());
-            return fail(error, errors.empty() ? "the cue file has mistakes" : errors.back());
-        }
-    }
-    if (!outputSize(options, &width_, &height_, error))
-        return false;
-    if (!options.setupPath.empty() && !documents_.create(options.setupPath, error))
-        return false;
-    if (!library_.load(options.pluginPath, error))
-        return false;
-    takePluginLog();
-    params_ = library_.parameters();
-    if (!keyMap_.build(params_, options.spaceName, error))
-        return false;
-
-    bank_ = PresetBank(options.bankPath.empty() ? PresetBank::defaultFolder() : options.bankPath);
-    bank_.scan();
-    currentPreset_ = options.presetPath;
-    tempo_ = TapTempo(options.bpm);
-    tempoSource_ = options.bpm > 0.0 ? TempoSource::CommandLine : TempoSource::None;
-
-    std::vector<ParameterSetting> settings;
-    if (!options.presetPath.empty() && !std::filesystem::exists(options.presetPath)) {
-        report("the preset " + options.presetPath + " does not exist yet; Ctrl+S saves it");
-    } else if (!options.presetPath.empty()) {
-        // A missing or broken preset is reported; the plugin's defaults stay.
-        double presetTempo = 0.0;
-        loadPreset(options.presetPath, &settings, &presetTempo);
-        if (presetTempo > 0.0 && options.bpm <= 0.0) {
-            tempo_ = TapTempo(presetTempo);
-            tempoSource_ = TempoSource::Preset;
-        }
-    }
-    for (const std::string& text : options.settings) {
-        ParameterSetting setting;
-        if (!parseSetting(text, params_, &setting, error))
-            return false;
-        if (!setting.warning.empty())
-            report("warning: " + setting.warning);
-        settings.push_back(setting);
-    }
+bool PlaySession::resolveCues(const CueList& cueList, const PlayOptions& options,
+                              std::string* error) {
     std::vector<std::string> cueErrors, cueWarnings;
-    if (!cues_.resolve(cueList, params_, &cueErrors, &cueWarnings)) {
+    if (!cues_.resolve(cueList, session_.params(), &cueErrors, &cueWarnings)) {
         for (size_t i = 0; i + 1 < cueErrors.size(); ++i)
             std::fprintf(stderr, "%s\n", cueErrors[i].c_str());
         return fail(error, cueErrors.back());
@@ -173,31 +152,41 @@ bool PlaySession::start(const PlayOptions& options, std::string* error) {
         report(line);
     if (options.loop)
         cues_.loop(options.bpm);
-    morphSeconds_ = options.morphSeconds;
+    return true;
+}
 
-    sendTime_ = library_.capability(FF_CAP_SET_TIME) == 1;
-
-    if (!prepareInput(options, error))
+bool PlaySession::start(const PlayOptions& options, std::string* error) {
+    CueList cueList;
+    if (!readCues(sessionPlan(options), &cueList, error) ||
+        !outputSize(options, &width_, &height_, error))
         return false;
-    if (!target_.ensure(width_, height_)) {
-        return fail(error, "cannot make a " + std::to_string(width_) + "x" +
-                               std::to_string(height_) + " framebuffer");
-    }
-    if (!instance_.instantiate(width_, height_)) {
-        takePluginLog();
-        return fail(error, "the plugin refused to instantiate");
-    }
-    for (const ParameterSetting& setting : settings) {
-        if (!applySetting(instance_, setting))
-            report("the plugin refused the value for \"" + params_[setting.index].name + "\"");
-    }
+    const SessionPlan plan = sessionPlan(options);
+    if (!session_.createSetup(plan, error) || !session_.loadPlugin(plan, error))
+        return false;
     takePluginLog();
+    if (!keyMap_.build(session_.params(), options.spaceName, error))
+        return false;
+    bank_ = PresetBank(options.bankPath.empty() ? PresetBank::defaultFolder() : options.bankPath);
+    bank_.scan();
+    currentPreset_ = options.presetPath;
+    morphSeconds_ = options.morphSeconds;
+    StartValues values;
+    if (!readValues(plan, &values, error) || !resolveCues(cueList, options, error) ||
+        !prepareInput(plan, error))
+        return false;
+    std::vector<std::string> refused;
+    const bool started = session_.instantiate(plan, values.settings, &refused, error);
+    takePluginLog();
+    if (!started)
+        return false;
+    for (const std::string& line : refused)
+        report(line);
     return startShowControl(options, error);
 }
 
 bool PlaySession::startShowControl(const PlayOptions& options, std::string* error) {
     if (!options.oscPort.empty()) {
-        oscRouter_ = std::make_unique<OscRouter>(params_);
+        oscRouter_ = std::make_unique<OscRouter>(session_.params());
         if (!osc_.start(options.oscHost, options.oscPort, error))
             return false;
         report("OSC on udp://" + options.oscHost + ":" + std::to_string(osc_.port()));
@@ -205,7 +194,7 @@ bool PlaySession::startShowControl(const PlayOptions& options, std::string* erro
             report(line);
     }
     if (options.midi) {
-        midiMap_ = std::make_unique<MidiMap>(params_);
+        midiMap_ = std::make_unique<MidiMap>(session_.params());
         midiMapPath_ = options.midiMapPath;
         if (std::filesystem::exists(midiMapPath_)) {
             std::vector<std::string> errors;
@@ -256,7 +245,7 @@ void PlaySession::takeShowControl(double seconds) {
             if (!learned)
                 continue;
             report("MIDI: " + midiControlName(*learned) + " drives \"" +
-                   params_[learned->index].name + "\"");
+                   session_.params()[learned->index].name + "\"");
             std::string why;
             if (!midiMap_->save(midiMapPath_, &why))
                 report(why);
@@ -269,16 +258,17 @@ void PlaySession::takeShowControl(double seconds) {
 void PlaySession::apply(const ControlAction& action, double seconds) {
     switch (action.kind) {
         case ControlAction::Kind::Set:
-            if (action.setting.index < params_.size() && !applySetting(instance_, action.setting))
-                report("the plugin refused the value for \"" + params_[action.setting.index].name +
-                       "\"");
+            if (action.setting.index < session_.params().size() &&
+                !applySetting(session_.instance(), action.setting))
+                report("the plugin refused the value for \"" +
+                       session_.params()[action.setting.index].name + "\"");
             break;
         case ControlAction::Kind::Press:
             press(action.index);
             break;
         case ControlAction::Kind::Toggle:
-            instance_.setFloat(action.index,
-                               instance_.getFloat(action.index) != 0.0f ? 0.0f : 1.0f);
+            session_.instance().setFloat(
+                action.index, session_.instance().getFloat(action.index) != 0.0f ? 0.0f : 1.0f);
             break;
         case ControlAction::Kind::Bpm:
             setBpm(action.bpm, seconds, TempoSource::Osc);
@@ -325,29 +315,27 @@ void PlaySession::scaleTempo(double factor, double seconds) {
                       seconds);
 }
 
-bool PlaySession::loadPreset(const std::string& path, std::vector<ParameterSetting>* settings,
-                             double* bpm) {
-    std::vector<std::string> errors, warnings;
-    readPresetFile(path, params_, settings, &errors, &warnings);
-    for (const std::string& line : errors)
+void PlaySession::reportPreset(const std::string& path, const StartValues& values) {
+    for (const std::string& line : values.presetErrors)
         report(line);
-    for (const std::string& line : warnings)
+    for (const std::string& line : values.presetWarnings)
         report(line);
     // A file that held more than was loaded keeps it: nothing saves over it.
-    bank_.markFailed(path, !errors.empty());
-    if (!errors.empty())
+    bank_.markFailed(path, !values.presetErrors.empty());
+    if (!values.presetErrors.empty())
         report("the preset " + path +
                " did not load whole; it stays as it is (Ctrl+S saves "
                "into a new slot instead)");
-    double tempo = 0.0;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-        tempo = presetBpm(text);
-    }
-    *bpm = tempo;
-    return !settings->empty() || errors.empty();
+}
+
+bool PlaySession::loadPreset(const std::string& path, std::vector<ParameterSetting>* settings,
+                             double* bpm) {
+    StartValues values;
+    readPresetValues(path, session_.params(), &values);
+    reportPreset(path, values);
+    *settings = std::move(values.settings);
+    *bpm = values.presetBpm;
+    return !settings->empty() || values.presetErrors.empty();
 }
 
 bool PlaySession::recall(int slot, double seconds) {
@@ -377,10 +365,11 @@ bool PlaySession::recallFile(const std::string& path, double seconds) {
         return false;
     currentPreset_ = path;
     std::vector<ParameterSetting> now;
-    morph_.start(params_, values(), target, morphSeconds_, seconds, &now);
+    morph_.start(session_.params(), values(), target, morphSeconds_, seconds, &now);
     for (const ParameterSetting& setting : now) {
-        if (!applySetting(instance_, setting))
-            report("the plugin refused the value for \"" + params_[setting.index].name + "\"");
+        if (!applySetting(session_.instance(), setting))
+            report("the plugin refused the value for \"" + session_.params()[setting.index].name +
+                   "\"");
     }
     if (bpm > 0.0)
         setBpm(bpm, seconds, TempoSource::Preset);
@@ -436,22 +425,22 @@ void PlaySession::press(uint32_t index) {
 
 bool PlaySession::setFloat(uint32_t index, float value) {
     morph_.cancel();
-    for (const ParameterInfo& param : params_) {
+    for (const ParameterInfo& param : session_.params()) {
         if (param.index == index)
             value = clampToRange(param, value);
     }
-    return instance_.setFloat(index, value);
+    return session_.instance().setFloat(index, value);
 }
 
 bool PlaySession::setText(uint32_t index, const std::string& text) {
-    return instance_.setText(index, text.c_str());
+    return session_.instance().setText(index, text.c_str());
 }
 
 bool PlaySession::frame(double seconds, std::string* error) {
-    if (!instance_.alive())
+    if (!session_.instance().alive())
         return fail(error, "the plugin is not running");
     if (live_.takeLatest(&picture_))
-        input_.upload(picture_.data(), width_, height_);
+        session_.input().upload(picture_.data(), width_, height_);
     const std::string inputError = live_.takeError();
     if (!inputError.empty())
         report(inputError + "; the last picture stays");
@@ -461,10 +450,10 @@ bool PlaySession::frame(double seconds, std::string* error) {
         morphValues_.clear();
         morph_.step(seconds, &morphValues_);
         for (const ParameterSetting& setting : morphValues_)
-            instance_.setFloat(setting.index, setting.value);
+            session_.instance().setFloat(setting.index, setting.value);
     }
-    if (sendTime_)
-        instance_.setTime(seconds);
+    if (session_.sendsTime())
+        session_.instance().setTime(seconds);
     // The tempo's sources, first first: MIDI clock while it pulses, then
     // taps and /bpm.
     const bool clockDrives = midiClock_.drives(seconds);
@@ -473,35 +462,32 @@ bool PlaySession::frame(double seconds, std::string* error) {
         clockDrove_ = clockDrives;
     }
     if (clockDrives) {
-        instance_.setBeatInfo(static_cast<float>(midiClock_.bpm()), midiClock_.barPhase(seconds));
+        session_.instance().setBeatInfo(static_cast<float>(midiClock_.bpm()),
+                                        midiClock_.barPhase(seconds));
     } else if (tempo_.bpm() > 0.0) {
-        instance_.setBeatInfo(static_cast<float>(tempo_.bpm()), tempo_.barPhase(seconds));
+        session_.instance().setBeatInfo(static_cast<float>(tempo_.bpm()), tempo_.barPhase(seconds));
     }
 
     // Presses of the frame before end first, so a key hit on consecutive
     // frames still rises each time.
     for (uint32_t index : pressed_)
-        instance_.setFloat(index, 0.0f);
+        session_.instance().setFloat(index, 0.0f);
     pressed_.clear();
     for (const LiveCue& cue : cues_.advance(seconds)) {
         if (cue.press)
             pending_.push_back(cue.setting.index);
-        else if (!applySetting(instance_, cue.setting))
-            report("the plugin refused the cue value for \"" + params_[cue.setting.index].name +
-                   "\"");
+        else if (!applySetting(session_.instance(), cue.setting))
+            report("the plugin refused the cue value for \"" +
+                   session_.params()[cue.setting.index].name + "\"");
     }
     for (uint32_t index : pending_) {
-        instance_.setFloat(index, 1.0f);
+        session_.instance().setFloat(index, 1.0f);
         pressed_.push_back(index);
     }
     pending_.clear();
 
-    target_.beginFrame();
-    const auto begin = std::chrono::steady_clock::now();
-    const FFUInt32 result = instance_.processFrame(target_.framebuffer(), inputRecord_);
-    glFinish();
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    double took = 0.0;
+    const FFUInt32 result = session_.drawFrame(&took);
     recent_.add(seconds, took);
     takePluginLog();
     if (result != FF_SUCCESS)
@@ -510,37 +496,33 @@ bool PlaySession::frame(double seconds, std::string* error) {
 }
 
 std::vector<ParameterSetting> PlaySession::values() const {
-    std::vector<ParameterSetting> values(params_.size());
-    for (const ParameterInfo& param : params_) {
+    std::vector<ParameterSetting> values(session_.params().size());
+    for (const ParameterInfo& param : session_.params()) {
         if (param.index >= values.size())
             continue;
         ParameterSetting& value = values[param.index];
         value.index = param.index;
         value.isText = isTextParameter(param.type);
         if (value.isText)
-            value.text = instance_.getText(param.index);
+            value.text = session_.instance().getText(param.index);
         else
-            value.value = instance_.getFloat(param.index);
+            value.value = session_.instance().getFloat(param.index);
     }
     return values;
 }
 
 bool PlaySession::savePreset(const std::string& path, std::string* error) const {
-    return writePresetFile(path, presetJson(library_.name(), params_, values(), tempo_.bpm()),
-                           error);
+    return writePresetFile(
+        path, presetJson(session_.library().name(), session_.params(), values(), tempo_.bpm()),
+        error);
 }
 
 void PlaySession::finish() {
     osc_.stop();
     midi_.stop();
     live_.stop();
-    instance_.deinstantiate();
-    input_.release();
-    inputRecord_ = nullptr;
-    target_.release();
-    library_.unload();
+    session_.finish();
     takePluginLog();
-    documents_.remove();
 }
 
 }  // namespace host

@@ -16,7 +16,6 @@
 #include "host/instance/ParameterSetting.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
-#include "host/platform/PrivateDocuments.h"
 #include "host/play/KeyMap.h"
 #include "host/play/LiveCues.h"
 #include "host/play/LiveInput.h"
@@ -31,6 +30,10 @@
 #include "host/play/RecentFrames.h"
 #include "host/play/TapTempo.h"
 #include "host/play/TempoSource.h"
+#include "host/session/CueList.h"
+#include "host/session/HostSession.h"
+#include "host/session/SessionPlan.h"
+#include "host/session/StartValues.h"
 #include "host/video/FrameTarget.h"
 
 namespace host {
@@ -115,11 +118,11 @@ class PlaySession {
     // Every value and the tempo to `path`, whatever is there.
     bool savePreset(const std::string& path, std::string* error) const;
 
-    const std::vector<ParameterInfo>& params() const { return params_; }
-    const PluginLibrary& library() const { return library_; }
-    const PluginInstance& instance() const { return instance_; }
-    PluginInstance& instance() { return instance_; }
-    const FrameTarget& target() const { return target_; }
+    const std::vector<ParameterInfo>& params() const { return session_.params(); }
+    const PluginLibrary& library() const { return session_.library(); }
+    const PluginInstance& instance() const { return session_.instance(); }
+    PluginInstance& instance() { return session_.instance(); }
+    const FrameTarget& target() const { return session_.target(); }
     const KeyMap& keyMap() const { return keyMap_; }
     const TapTempo& tempo() const { return tempo_; }
     const RecentFrames& recent() const { return recent_; }
@@ -136,27 +139,28 @@ class PlaySession {
     static constexpr size_t kLogLines = 200;
 
   private:
-    bool prepareInput(const PlayOptions& options, std::string* error);
+    // The start's stages, after HostSession's, with the player's reports.
+    SessionPlan sessionPlan(const PlayOptions& options) const;
+    bool readCues(const SessionPlan& plan, CueList* cues, std::string* error);
+    bool readValues(SessionPlan plan, StartValues* values, std::string* error);
+    bool resolveCues(const CueList& cueList, const PlayOptions& options, std::string* error);
+    bool prepareInput(const SessionPlan& plan, std::string* error);
     void takePluginLog();
     bool startShowControl(const PlayOptions& options, std::string* error);
     void takeShowControl(double seconds);
     void reportControlError(const std::string& line, double seconds);
     bool save(const std::string& path, std::string* saved);
+    // The lines about a preset just read, and its mark in the bank.
+    void reportPreset(const std::string& path, const StartValues& values);
     // Reads a preset into `settings` and its tempo (0: none) into `bpm`,
     // reporting every mistake and marking a file that had some. False when
     // nothing at all loads.
     bool loadPreset(const std::string& path, std::vector<ParameterSetting>* settings, double* bpm);
 
-    PrivateDocuments documents_;
-    PluginLibrary library_;
-    std::vector<ParameterInfo> params_;
-    FrameTarget target_;
-    InputPicture input_;
-    const FFGLTextureStruct* inputRecord_ = nullptr;
+    HostSession session_;
     LiveInput live_;
     std::vector<uint8_t> picture_;
     uint32_t width_ = 0, height_ = 0;
-    PluginInstance instance_{library_};
     KeyMap keyMap_;
     LiveCues cues_;
     TapTempo tempo_;
@@ -168,7 +172,6 @@ class PlaySession {
     std::vector<ParameterSetting> morphValues_;
     RecentFrames recent_;
     std::vector<uint32_t> pending_, pressed_;
-    bool sendTime_ = false;
     std::deque<std::string> log_;
     OscListener osc_;
     std::unique_ptr<OscRouter> oscRouter_;

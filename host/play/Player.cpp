@@ -13,7 +13,7 @@
 #include "host/play/ControlModel.h"
 #include "host/play/FreeFileName.h"
 #include "host/play/PlayCommand.h"
-#include "host/render/HostLicence.h"
+#include "host/session/HostLicence.h"
 
 namespace host {
 

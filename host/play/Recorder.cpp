@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/render/RenderOptions.h"
+#include "host/session/MediaKind.h"
 
 namespace host {
 

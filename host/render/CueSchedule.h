@@ -10,7 +10,7 @@
 
 #include "host/instance/ParameterSetting.h"
 #include "host/instance/PluginLibrary.h"
-#include "host/render/CueList.h"
+#include "host/session/CueList.h"
 
 namespace host {
 

@@ -13,8 +13,6 @@
 // at all.
 #include "host/render/RenderJob.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -32,24 +30,20 @@
 #include "host/instance/LogCapture.h"
 #include "host/instance/ParameterSetting.h"
 #include "host/instance/PluginInstance.h"
-#include "host/instance/PluginLibrary.h"
-#include "host/instance/PresetFile.h"
 #include "host/platform/ChildProcess.h"
 #include "host/platform/ExitCode.h"
 #include "host/platform/GLContext.h"
-#include "host/platform/PrivateDocuments.h"
 #include "host/platform/StopRequest.h"
-#include "host/render/CueList.h"
 #include "host/render/CueSchedule.h"
 #include "host/render/FrameTimes.h"
 #include "host/render/ProgressLine.h"
 #include "host/render/RenderOptions.h"
+#include "host/session/CueList.h"
+#include "host/session/HostSession.h"
 #include "host/video/FfmpegProgram.h"
 #include "host/video/FrameReadback.h"
-#include "host/video/FrameTarget.h"
 #include "host/video/Png.h"
 #include "host/video/PngFolderSink.h"
-#include "host/video/TestPattern.h"
 #include "host/video/VideoEncoder.h"
 #include "host/video/VideoInput.h"
 #include "host/video/VideoProbe.h"
@@ -72,16 +66,27 @@ int failure(int code, const std::string& why) {
     return code;
 }
 
-bool applySetting(PluginInstance& instance, const ParameterSetting& setting) {
-    return setting.isText ? instance.setText(setting.index, setting.text.c_str())
-                          : instance.setFloat(setting.index, setting.value);
-}
-
 std::string sizeText(uint32_t width, uint32_t height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
 }  // namespace
+
+SessionPlan RenderJob::sessionPlan() const {
+    SessionPlan plan;
+    plan.pluginPath = options_.pluginPath;
+    plan.width = options_.width;
+    plan.height = options_.height;
+    plan.input = options_.input;
+    plan.inputHardwareWidth = options_.inputHardwareWidth;
+    plan.inputHardwareHeight = options_.inputHardwareHeight;
+    plan.presetPath = options_.presetPath;
+    plan.settings = options_.settings;
+    plan.bpm = options_.bpm;
+    plan.cuesPath = options_.cuesPath;
+    plan.setupPath = options_.setupPath;
+    return plan;
+}
 
 void RenderJob::printLog() {
     const std::vector<std::string> lines = LogCapture::take();
@@ -93,24 +98,16 @@ void RenderJob::printLog() {
     std::fflush(stdout);
 }
 
-bool RenderJob::loadPicture(RgbaImage* picture, std::string* error) {
-    if (options_.input == "pattern") {
-        *picture = makeTestPattern(options_.width, options_.height);
-        flipRows(picture);
-        return true;
-    }
-    return readPng(options_.input, RowOrder::BottomUp, picture, error);
-}
-
 int RenderJob::prepareInput() {
     const InputKind kind = inputKind(options_.input);
     if (kind == InputKind::None)
         return 0;
+    const SessionPlan plan = sessionPlan();
     uint32_t width = options_.width, height = options_.height;
     RgbaImage picture;
     std::string error;
     if (kind != InputKind::Video) {
-        if (!loadPicture(&picture, &error))
+        if (!HostSession::loadStillPicture(plan, &picture, &error))
             return failure(kExitFailure, error);
         width = picture.width;
         height = picture.height;
@@ -132,11 +129,8 @@ int RenderJob::prepareInput() {
                            error.empty() ? options_.input + " holds no picture" : error);
         }
     }
-    if (!input_.upload(pixels, width, height, options_.inputHardwareWidth,
-                       options_.inputHardwareHeight)) {
-        return failure(kExitFailure, "the input picture could not be uploaded to GL");
-    }
-    inputRecord_ = &input_.record();
+    if (!session_.uploadInput(plan, pixels, width, height, &error))
+        return failure(kExitFailure, error);
     return 0;
 }
 
@@ -229,35 +223,28 @@ bool RenderJob::handOnOldest(std::string* error) {
     return written;
 }
 
-int RenderJob::run() {
-    catchStopRequests();
+int RenderJob::checkTools() const {
     const InputKind inKind = inputKind(options_.input);
     const OutputKind outKind = outputKind(options_.out);
     const bool needsFfmpeg = inKind == InputKind::Video || outKind == OutputKind::Mp4 ||
                              outKind == OutputKind::Mov || !options_.audioPath.empty();
     if (needsFfmpeg && !programExists("ffmpeg"))
         return failure(kExitFailure, missingFfmpegMessage());
+    return 0;
+}
 
-    CueList cues;
-    if (!options_.cuesPath.empty()) {
-        std::vector<std::string> errors;
-        if (!readCueFile(options_.cuesPath, options_.bpm, &cues, &errors)) {
-            for (const std::string& line : errors)
-                std::fprintf(stderr, "%s\n", line.c_str());
-            return failure(kExitUsage, "the cue file has mistakes; nothing was rendered");
-        }
-    }
+int RenderJob::readCues(CueList* cues) {
+    std::vector<std::string> errors;
+    if (HostSession::readCues(sessionPlan(), cues, &errors))
+        return 0;
+    for (const std::string& line : errors)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    return failure(kExitUsage, "the cue file has mistakes; nothing was rendered");
+}
 
-    if (!options_.audioPath.empty() || !options_.beatsFromPath.empty()) {
-        if (const int code = readMusic())
-            return code;
-    }
-
+int RenderJob::settleSize() {
     std::string error;
-    if (!options_.setupPath.empty() && !documents_.create(options_.setupPath, &error))
-        return failure(kExitFailure, error);
-
-    if (inKind == InputKind::Video) {
+    if (inputKind(options_.input) == InputKind::Video) {
         VideoInfo info;
         if (!probeVideo(options_.input, &info, &error))
             return failure(kExitFailure, error);
@@ -266,41 +253,42 @@ int RenderJob::run() {
             options_.height = info.height;
         }
     }
-    if (outKind == OutputKind::Mp4 && (options_.width % 2 != 0 || options_.height % 2 != 0)) {
+    if (outputKind(options_.out) == OutputKind::Mp4 &&
+        (options_.width % 2 != 0 || options_.height % 2 != 0)) {
         return failure(kExitUsage, "--out " + options_.out +
                                        ": H.264 in yuv420p needs an even width and height, not " +
                                        sizeText(options_.width, options_.height));
     }
+    return 0;
+}
 
+int RenderJob::loadPlugin() {
+    std::string error;
     if (!context_.create(&error))
         return failure(kExitFailure, "no headless GL context: " + error);
-    if (!library_.load(options_.pluginPath, &error))
+    if (!session_.loadPlugin(sessionPlan(), &error))
         return failure(kExitFailure, error);
     printLog();
+    return 0;
+}
 
-    const std::vector<ParameterInfo> params = library_.parameters();
-    std::vector<ParameterSetting> settings;
-    if (!options_.presetPath.empty()) {
-        std::vector<std::string> errors, warnings;
-        readPresetFile(options_.presetPath, params, &settings, &errors, &warnings);
-        for (const std::string& line : warnings)
+int RenderJob::readValues(StartValues* values) {
+    std::string error;
+    const bool settingsRead = session_.readValues(sessionPlan(), values, &error);
+    for (const std::string& line : values->presetWarnings)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    if (!values->presetErrors.empty()) {
+        for (const std::string& line : values->presetErrors)
             std::fprintf(stderr, "%s\n", line.c_str());
-        if (!errors.empty()) {
-            for (const std::string& line : errors)
-                std::fprintf(stderr, "%s\n", line.c_str());
-            return failure(kExitUsage, "the preset has mistakes; nothing was rendered");
-        }
+        return failure(kExitUsage, "the preset has mistakes; nothing was rendered");
     }
-    for (const std::string& text : options_.settings) {
-        ParameterSetting setting;
-        if (!parseSetting(text, params, &setting, &error))
-            return failure(kExitUsage, error);
-        if (!setting.warning.empty()) {
-            std::fprintf(stderr, "pyrovane-host render: warning: %s\n", setting.warning.c_str());
-        }
-        settings.push_back(setting);
-    }
-    CueSchedule schedule;
+    for (const std::string& line : values->settingWarnings)
+        std::fprintf(stderr, "pyrovane-host render: warning: %s\n", line.c_str());
+    return settingsRead ? 0 : failure(kExitUsage, error);
+}
+
+int RenderJob::schedulePresses(CueSchedule* schedule) {
+    const std::vector<ParameterInfo>& params = session_.params();
     for (const ParameterPress& press : options_.presses) {
         const ParameterInfo* param = findParameterByName(params, press.name);
         if (!param) {
@@ -315,58 +303,162 @@ int RenderJob::run() {
                                            " lies beyond the last frame (" +
                                            std::to_string(options_.frames - 1) + ")");
         }
-        schedule.addPress(press.frame, param->index);
+        schedule->addPress(press.frame, param->index);
     }
-    if (!options_.onsetsName.empty()) {
-        const ParameterInfo* param = findParameterByName(params, options_.onsetsName);
-        if (!param || param->type != FF_TYPE_EVENT) {
-            return failure(kExitUsage, "--onsets wants an event of the plugin, not \"" +
-                                           options_.onsetsName + "\"");
-        }
-        for (const double seconds : onsets_) {
-            const uint32_t frame = CueSchedule::frameAt(seconds, options_.fps);
-            if (frame < options_.frames)
-                schedule.addPress(frame, param->index);
-        }
+    if (options_.onsetsName.empty())
+        return 0;
+    const ParameterInfo* param = findParameterByName(params, options_.onsetsName);
+    if (!param || param->type != FF_TYPE_EVENT) {
+        return failure(kExitUsage, "--onsets wants an event of the plugin, not \"" +
+                                       options_.onsetsName + "\"");
     }
-    std::vector<std::string> cueErrors, cueWarnings;
-    if (!schedule.addCues(cues, params, options_.fps, options_.frames, &cueErrors, &cueWarnings)) {
-        for (const std::string& line : cueErrors)
+    for (const double seconds : onsets_) {
+        const uint32_t frame = CueSchedule::frameAt(seconds, options_.fps);
+        if (frame < options_.frames)
+            schedule->addPress(frame, param->index);
+    }
+    return 0;
+}
+
+int RenderJob::scheduleCues(const CueList& cues, CueSchedule* schedule) {
+    std::vector<std::string> errors, warnings;
+    if (!schedule->addCues(cues, session_.params(), options_.fps, options_.frames, &errors,
+                           &warnings)) {
+        for (const std::string& line : errors)
             std::fprintf(stderr, "%s\n", line.c_str());
         return failure(kExitUsage, "the cue file has mistakes; nothing was rendered");
     }
-    for (const std::string& line : cueWarnings)
+    for (const std::string& line : warnings)
         std::fprintf(stderr, "%s\n", line.c_str());
+    return 0;
+}
 
-    if (const int code = prepareInput())
-        return code;
-    if (!target_.ensure(options_.width, options_.height)) {
-        return failure(kExitFailure, "cannot make a " + sizeText(options_.width, options_.height) +
-                                         " framebuffer");
-    }
-    if (const int code = openOutput())
-        return code;
-
-    if (!instance_.instantiate(options_.width, options_.height)) {
+int RenderJob::instantiate(const StartValues& values) {
+    std::string error;
+    std::vector<std::string> refused;
+    if (!session_.instantiate(sessionPlan(), values.settings, &refused, &error)) {
         printLog();
-        return failure(kExitFailure, "the plugin refused to instantiate");
+        return failure(kExitFailure, error);
     }
-    for (const ParameterSetting& setting : settings) {
-        if (!applySetting(instance_, setting)) {
-            printLog();
-            return failure(kExitFailure, "the plugin refused the value for \"" +
-                                             params[setting.index].name + "\"");
-        }
+    if (!refused.empty()) {
+        printLog();
+        return failure(kExitFailure, refused.front());
     }
     printLog();
     if (!options_.setupPath.empty())
         std::this_thread::sleep_for(kSetupSettleTime);
+    return 0;
+}
 
+int RenderJob::start(CueSchedule* schedule) {
+    catchStopRequests();
+    CueList cues;
+    StartValues values;
+    std::string error;
+    if (const int code = checkTools())
+        return code;
+    if (const int code = readCues(&cues))
+        return code;
+    if (!options_.audioPath.empty() || !options_.beatsFromPath.empty()) {
+        if (const int code = readMusic())
+            return code;
+    }
+    if (!session_.createSetup(sessionPlan(), &error))
+        return failure(kExitFailure, error);
+    if (const int code = settleSize())
+        return code;
+    if (const int code = loadPlugin())
+        return code;
+    if (const int code = readValues(&values))
+        return code;
+    if (const int code = schedulePresses(schedule))
+        return code;
+    if (const int code = scheduleCues(cues, schedule))
+        return code;
+    if (const int code = prepareInput())
+        return code;
+    if (const int code = openOutput())
+        return code;
+    return instantiate(values);
+}
+
+void RenderJob::sendBeat(double seconds) {
+    PluginInstance& instance = session_.instance();
+    if (beats_.hasBeats()) {
+        instance.setBeatInfo(static_cast<float>(beats_.tempoAt(seconds)),
+                             beats_.barPhaseAt(seconds));
+    } else if (options_.bpm > 0.0) {
+        instance.setBeatInfo(static_cast<float>(options_.bpm), barPhaseAt(seconds, options_.bpm));
+    } else if (holdBeat_) {
+        instance.setBeatInfo(0.0f, 0.0f);
+    }
+}
+
+int RenderJob::renderFrame(uint32_t frame, CueSchedule& schedule, FrameTimes* times) {
+    std::string error;
+    const double seconds = frame / options_.fps;
+    if (session_.sendsTime())
+        session_.instance().setTime(seconds);
+    sendBeat(seconds);
+    if (!schedule.apply(frame, session_.instance(), session_.params(), &error))
+        return failure(kExitFailure, error);
+    if (frame > 0 && inputKind(options_.input) == InputKind::Video) {
+        // A video that has ended leaves its last picture in the texture.
+        if (const uint8_t* pixels = video_.next(&error)) {
+            session_.input().upload(pixels, video_.width(), video_.height(),
+                                    options_.inputHardwareWidth, options_.inputHardwareHeight);
+        } else if (!error.empty()) {
+            return failure(kExitFailure, error);
+        }
+    }
+    double took = 0.0;
+    const FFUInt32 result = session_.drawFrame(&took);
+    times->add(took);
+    printLog();
+    if (result != FF_SUCCESS)
+        return failure(kExitFailure, "the plugin failed frame " + std::to_string(frame));
+    if (sink_) {
+        readback_.read(session_.target().framebuffer());
+        if (readback_.pending() == 2 && !handOnOldest(&error))
+            return failure(kExitFailure, error);
+    }
+    return 0;
+}
+
+int RenderJob::finishOutput() {
+    std::string error;
+    while (sink_ && readback_.pending() > 0) {
+        if (!handOnOldest(&error))
+            return failure(kExitFailure, error);
+    }
+    video_.close();
+    if (sink_ && !sink_->finish(&error))
+        return failure(kExitFailure, error);
+    return 0;
+}
+
+void RenderJob::printSummary(uint32_t done, const FrameTimes& times) const {
+    if (progress_.shown())
+        std::fprintf(stderr, "%s\n", times.summary().c_str());
+    if (options_.quiet)
+        return;
+    if (outputKind(options_.out) == OutputKind::None) {
+        std::printf("rendered %u frames of %ux%u (no output)\n", done, options_.width,
+                    options_.height);
+    } else {
+        std::printf("wrote %u frames of %ux%u to %s\n", done, options_.width, options_.height,
+                    options_.out.c_str());
+    }
+}
+
+int RenderJob::run() {
+    CueSchedule schedule;
+    if (const int code = start(&schedule))
+        return code;
     progress_ = ProgressLine(!options_.quiet, options_.frames);
     FrameTimes times;
     times.reserve(options_.frames);
-    const bool sendTime = library_.capability(FF_CAP_SET_TIME) == 1;
-    if (!sendTime) {
+    if (!session_.sendsTime()) {
         std::fprintf(stderr,
                      "pyrovane-host render: warning: the plugin does not take the host's time; it "
                      "runs on its own clock, not at %g frames per second\n",
@@ -375,72 +467,19 @@ int RenderJob::run() {
     const auto framesStart = std::chrono::steady_clock::now();
     uint32_t done = 0;
     for (uint32_t frame = 0; frame < options_.frames && !stopRequested(); ++frame) {
-        const double seconds = frame / options_.fps;
-        if (sendTime)
-            instance_.setTime(seconds);
-        if (beats_.hasBeats()) {
-            instance_.setBeatInfo(static_cast<float>(beats_.tempoAt(seconds)),
-                                  beats_.barPhaseAt(seconds));
-        } else if (options_.bpm > 0.0) {
-            instance_.setBeatInfo(static_cast<float>(options_.bpm),
-                                  barPhaseAt(seconds, options_.bpm));
-        } else if (holdBeat_) {
-            instance_.setBeatInfo(0.0f, 0.0f);
-        }
-        if (!schedule.apply(frame, instance_, params, &error))
-            return failure(kExitFailure, error);
-        if (frame > 0 && inKind == InputKind::Video) {
-            // A video that has ended leaves its last picture in the texture.
-            if (const uint8_t* pixels = video_.next(&error)) {
-                input_.upload(pixels, video_.width(), video_.height(), options_.inputHardwareWidth,
-                              options_.inputHardwareHeight);
-            } else if (!error.empty()) {
-                return failure(kExitFailure, error);
-            }
-        }
-
-        target_.beginFrame();
-        const auto start = std::chrono::steady_clock::now();
-        const FFUInt32 result = instance_.processFrame(target_.framebuffer(), inputRecord_);
-        glFinish();
-        times.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        printLog();
-        if (result != FF_SUCCESS)
-            return failure(kExitFailure, "the plugin failed frame " + std::to_string(frame));
-
-        if (sink_) {
-            readback_.read(target_.framebuffer());
-            if (readback_.pending() == 2 && !handOnOldest(&error))
-                return failure(kExitFailure, error);
-        }
+        if (const int code = renderFrame(frame, schedule, &times))
+            return code;
         ++done;
         progress_.update(done);
     }
-    while (sink_ && readback_.pending() > 0) {
-        if (!handOnOldest(&error))
-            return failure(kExitFailure, error);
-    }
-    video_.close();
-    if (sink_ && !sink_->finish(&error))
-        return failure(kExitFailure, error);
+    if (const int code = finishOutput())
+        return code;
     framesSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - framesStart).count();
-    instance_.deinstantiate();
-    library_.unload();
+    session_.finish();
     printLog();
     progress_.finish();
-
-    if (progress_.shown())
-        std::fprintf(stderr, "%s\n", times.summary().c_str());
-    if (!options_.quiet) {
-        if (outKind == OutputKind::None) {
-            std::printf("rendered %u frames of %ux%u (no output)\n", done, options_.width,
-                        options_.height);
-        } else {
-            std::printf("wrote %u frames of %ux%u to %s\n", done, options_.width, options_.height,
-                        options_.out.c_str());
-        }
-    }
+    printSummary(done, times);
     if (stopRequested()) {
         return failure(kExitInterrupted, "stopped after " + std::to_string(done) + " of " +
                                              std::to_string(options_.frames) + " frames");

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "host/audio/BeatClock.h"
-#include "host/instance/PluginInstance.h"
-#include "host/instance/PluginLibrary.h"
 #include "host/platform/GLContext.h"
-#include "host/platform/PrivateDocuments.h"
+#include "host/render/CueSchedule.h"
+#include "host/render/FrameTimes.h"
 #include "host/render/ProgressLine.h"
 #include "host/render/RenderOptions.h"
+#include "host/session/CueList.h"
+#include "host/session/HostSession.h"
+#include "host/session/SessionPlan.h"
+#include "host/session/StartValues.h"
 #include "host/video/FrameReadback.h"
 #include "host/video/FrameSink.h"
-#include "host/video/FrameTarget.h"
-#include "host/video/Png.h"
 #include "host/video/VideoInput.h"
 
 namespace host {
@@ -39,27 +40,36 @@ class RenderJob {
     double framesSeconds() const { return framesSeconds_; }
 
   private:
+    SessionPlan sessionPlan() const;
     void printLog();
-    bool loadPicture(RgbaImage* picture, std::string* error);
-    int prepareInput();
+    // The start, in stages; each returns 0 or the exit code it failed with.
+    int start(CueSchedule* schedule);
+    int checkTools() const;
+    int readCues(CueList* cues);
     int readMusic();
+    int settleSize();
+    int loadPlugin();
+    int readValues(StartValues* values);
+    int schedulePresses(CueSchedule* schedule);
+    int scheduleCues(const CueList& cues, CueSchedule* schedule);
+    int prepareInput();
     int openOutput();
+    int instantiate(const StartValues& values);
+    // The frames.
+    void sendBeat(double seconds);
+    int renderFrame(uint32_t frame, CueSchedule& schedule, FrameTimes* times);
     bool handOnOldest(std::string* error);
+    int finishOutput();
+    void printSummary(uint32_t done, const FrameTimes& times) const;
 
     RenderOptions options_;
-    // Members go in reverse: the instance first, the GL context after every
-    // GL object, the private Documents folder last.
-    PrivateDocuments documents_;
+    // Members go in reverse: the GL context after every GL object.
     GLContext context_;
-    PluginLibrary library_;
-    FrameTarget target_;
-    InputPicture input_;
+    HostSession session_;
     VideoInput video_;
     FrameReadback readback_;
     std::unique_ptr<FrameSink> sink_;
-    PluginInstance instance_{library_};
     ProgressLine progress_;
-    const FFGLTextureStruct* inputRecord_ = nullptr;
     BeatClock beats_{{}};
     std::vector<double> onsets_;  // seconds
     bool holdBeat_ = false;       // a track with no beat: the beat stands still

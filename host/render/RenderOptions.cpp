@@ -4,28 +4,17 @@
 #include "host/render/RenderOptions.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "base/Fail.h"
-#include "host/render/OptionNumbers.h"
-#include "host/render/ParseCommandLine.h"
+#include "host/session/OptionNumbers.h"
+#include "host/session/ParseCommandLine.h"
 
 namespace host {
 
 namespace {
 
 using tolix::fail;
-
-bool endsWith(const std::string& text, const char* suffix) {
-    const std::string tail(suffix);
-    if (text.size() < tail.size())
-        return false;
-    return std::equal(
-        tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
-        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
 
 }  // namespace
 
@@ -63,39 +52,6 @@ const char* const kRenderHelpFooter =
     "On a terminal a progress line shows frames, frames per second and time left, and\n"
     "the end shows the plugin's time per frame (median, 95th percentile, worst).\n";
 
-bool parseSize(const std::string& text, uint32_t* width, uint32_t* height) {
-    const size_t x = text.find('x');
-    if (x == std::string::npos)
-        return false;
-    uint32_t w = 0, h = 0;
-    if (!parseUnsigned(text.substr(0, x), &w) || !parseUnsigned(text.substr(x + 1), &h)) {
-        return false;
-    }
-    if (w == 0 || h == 0 || w > kMaxFrameSide || h > kMaxFrameSide)
-        return false;
-    *width = w;
-    *height = h;
-    return true;
-}
-
-InputKind inputKind(const std::string& input) {
-    if (input.empty())
-        return InputKind::None;
-    if (input == "pattern")
-        return InputKind::Pattern;
-    return endsWith(input, ".png") ? InputKind::Png : InputKind::Video;
-}
-
-OutputKind outputKind(const std::string& out) {
-    if (out == "none")
-        return OutputKind::None;
-    if (endsWith(out, ".mp4"))
-        return OutputKind::Mp4;
-    if (endsWith(out, ".mov"))
-        return OutputKind::Mov;
-    return OutputKind::PngFolder;
-}
-
 RenderCommandLine::RenderCommandLine(CLI::App& app) {
     app.add_option("PLUGIN", plugin_, "the FFGL plugin library (.so)")->required();
     app.add_option("--size", size_, "output size, default 1280x720 (or a video input's size)")
@@ -130,7 +86,8 @@ RenderCommandLine::RenderCommandLine(CLI::App& app) {
         ->type_name("FILE");
     app.add_option("--onsets", onsets_, "press this event on every strong off-beat onset")
         ->type_name("NAME");
-    app.add_option("--beats", beatsOut_, "write the tracked beats (time, tempo, beat of the bar) to this file")
+    app.add_option("--beats", beatsOut_,
+                   "write the tracked beats (time, tempo, beat of the bar) to this file")
         ->type_name("FILE");
     app.add_option("--beats-from", beatsFrom_, "beat times from this file instead of tracking")
         ->type_name("FILE");

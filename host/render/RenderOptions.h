@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/video/FrameSize.h"
+#include "host/session/MediaKind.h"
+#include "host/session/OptionNumbers.h"
 
 namespace CLI {
 class App;
@@ -19,9 +20,6 @@ struct ParameterPress {
     std::string name;
     uint32_t frame = 0;
 };
-
-enum class InputKind { None, Pattern, Png, Video };
-enum class OutputKind { PngFolder, Mp4, Mov, None };
 
 struct RenderOptions {
     std::string pluginPath;
@@ -45,14 +43,6 @@ struct RenderOptions {
     std::string setupPath;  // empty: the plugin reads the user's own Documents folder
     bool quiet = false;
 };
-
-// "WxH" with both sides from 1 to kMaxFrameSide.
-bool parseSize(const std::string& text, uint32_t* width, uint32_t* height);
-
-// "pattern", a name ending in .png (any case), anything else a video.
-InputKind inputKind(const std::string& input);
-// "none", a name ending in .mp4 or .mov (any case), anything else a folder.
-OutputKind outputKind(const std::string& out);
 
 // The texts the render command line is read into, and what turns them into
 // RenderOptions. Kept apart from RenderOptions so every value is checked

@@ -1,22 +1,20 @@
 // What analyseTrack says of files that ffmpeg reads but that hold no sound.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "host/audio/TrackAnalysis.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(AudioFileMessage, APictureOrASilentVideoHasNoAudioStream) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("pyrovane-nosound-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testsupport::ScratchFolder scratch("pyrovane-nosound");
+    const fs::path& dir = scratch.path();
     // A PNG named .wav, and a video without a sound track.
     const fs::path picture = dir / "song.wav", video = dir / "clip.mp4";
     ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -f lavfi -i color=red:s=16x16 -frames:v 1 "
@@ -34,7 +32,6 @@ TEST(AudioFileMessage, APictureOrASilentVideoHasNoAudioStream) {
         EXPECT_FALSE(host::analyseTrack(path.string(), false, &analysis, &error));
         EXPECT_EQ(error, path.string() + " has no audio stream");
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

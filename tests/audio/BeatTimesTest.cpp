@@ -9,6 +9,7 @@
 
 #include "host/audio/BeatTimes.h"
 #include "tests/support/HostileText.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -17,15 +18,14 @@ TEST(BeatTimes, WrittenBeatsReadBackWithTempoAndBar) {
     beats.times = {0.0, 0.468750, 0.9375, 12.345678, 12.5};
     beats.tempos = {128.0, 128.0, 127.5, 128.25, 128.0};
     beats.downbeat = 3;
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / "pyrovane-beat-times-test.txt";
+    const testsupport::ScratchFolder scratch("pyrovane-beat-times");
+    const std::filesystem::path path = scratch.path() / "beats.txt";
     std::string error;
     ASSERT_TRUE(host::writeBeatTimes(path.string(), beats, &error)) << error;
     EXPECT_EQ(host::beatTimesText(beats).substr(0, 1), "#");
     EXPECT_NE(host::beatTimesText(beats).find("12.345678 128.25 1\n"), std::string::npos);
     host::BeatList read;
     ASSERT_TRUE(host::readBeatTimes(path.string(), &read, &error)) << error;
-    std::filesystem::remove(path);
     ASSERT_EQ(read.times.size(), beats.times.size());
     for (size_t i = 0; i < beats.times.size(); ++i) {
         EXPECT_NEAR(read.times[i], beats.times[i], 1e-6);

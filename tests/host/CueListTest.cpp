@@ -9,8 +9,8 @@
 
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
-#include "host/render/CueList.h"
 #include "host/render/CueSchedule.h"
+#include "host/session/CueList.h"
 #include "host/video/Png.h"
 #include "tests/host/HostToolFixture.h"
 #include "tests/host/SampleParameters.h"

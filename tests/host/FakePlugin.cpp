@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,8 +185,10 @@ FAKE_EXPORT void SetLogCallback(FFLogCallback callback) {
     logCallback = callback;
 }
 
-FAKE_EXPORT FFMixed plugMain(FFUInt32 code, FFMixed input, FFInstanceID instanceId) {
-    auto* instance = static_cast<FakeInstance*>(instanceId);
+namespace {
+
+// The calls about the plugin as a whole.
+std::optional<FFMixed> pluginCall(FFUInt32 code, FFMixed input) {
     switch (code) {
         case FF_INITIALISE_V2:
             record("34");
@@ -212,6 +215,14 @@ FAKE_EXPORT FFMixed plugMain(FFUInt32 code, FFMixed input, FFInstanceID instance
                 default:
                     return answerValue(0);
             }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The parameter list: names, types, defaults, ranges and elements.
+std::optional<FFMixed> parameterQuery(FFUInt32 code, FFMixed input) {
+    switch (code) {
         case FF_GET_NUM_PARAMETERS:
             record("4");
             return answerValue(static_cast<FFUInt32>(fakeParameters().size()));
@@ -266,6 +277,14 @@ FAKE_EXPORT FFMixed plugMain(FFUInt32 code, FFMixed input, FFInstanceID instance
             }
             return answerFloat(static_cast<float>(element->ElementNumber));
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The calls to one instance, and its creation.
+std::optional<FFMixed> instanceCall(FFUInt32 code, FFMixed input, FakeInstance* instance) {
+    switch (code) {
         case FF_INSTANTIATE_GL: {
             auto* viewport = static_cast<const FFGLViewportStruct*>(input.PointerValue);
             if (!viewport)
@@ -333,7 +352,20 @@ FAKE_EXPORT FFMixed plugMain(FFUInt32 code, FFMixed input, FFInstanceID instance
             return processFrame(static_cast<const ProcessOpenGLStruct*>(input.PointerValue),
                                 instance);
         default:
-            record("unknown %u", code);
-            return answerValue(FF_FAIL);
+            return std::nullopt;
     }
+}
+
+}  // namespace
+
+FAKE_EXPORT FFMixed plugMain(FFUInt32 code, FFMixed input, FFInstanceID instanceId) {
+    auto* instance = static_cast<FakeInstance*>(instanceId);
+    if (std::optional<FFMixed> answer = pluginCall(code, input))
+        return *answer;
+    if (std::optional<FFMixed> answer = parameterQuery(code, input))
+        return *answer;
+    if (std::optional<FFMixed> answer = instanceCall(code, input, instance))
+        return *answer;
+    record("unknown %u", code);
+    return answerValue(FF_FAIL);
 }

@@ -12,21 +12,12 @@
 #include <string>
 
 #include "tests/host/FakePluginLog.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace hosttest {
 
 class HostToolTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("pyrovane-host-tool-" + std::string(test->name()) + "-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // A path in single quotes for the shell.
     static std::string quote(const std::filesystem::path& path) {
         return "'" + path.string() + "'";
@@ -55,7 +46,8 @@ class HostToolTest : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-host-tool"};
+    std::filesystem::path dir = scratch.path();
     const std::string plugin = quote(FakePluginLog::path());
     // The real plugin, for renders that must show its sparks and fire.
     const std::string realPlugin = quote(PYROVANE_PLUGIN_PATH);

@@ -10,6 +10,7 @@
 
 #include "host/video/Png.h"
 #include "host/video/TestPattern.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -17,16 +18,8 @@ namespace fs = std::filesystem;
 
 class PngTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pyrovane-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-png"};
+    fs::path dir = scratch.path();
 };
 
 // Three columns, two rows; alpha varies so a premultiplying reader shows up.

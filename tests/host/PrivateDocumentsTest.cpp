@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/platform/PrivateDocuments.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ class PrivateDocumentsTest : public ::testing::Test {
         const char* home = std::getenv("HOME");
         hadHome = home != nullptr;
         savedHome = home ? home : "";
-        source = fs::temp_directory_path() / "pyrovane-private-documents-source.xml";
         std::ofstream(source) << "<XmlState name=\"AdvancedOutput\"/>\n";
     }
     void TearDown() override {
@@ -29,11 +29,11 @@ class PrivateDocumentsTest : public ::testing::Test {
             setenv("HOME", savedHome.c_str(), 1);
         else
             unsetenv("HOME");
-        fs::remove(source);
     }
     bool hadHome = false;
     std::string savedHome;
-    fs::path source;
+    testsupport::ScratchFolder scratch{"pyrovane-private-documents"};
+    fs::path source = scratch.path() / "source.xml";
 };
 
 TEST_F(PrivateDocumentsTest, HoldsTheSetupWhereThePluginLooksAndGoesAway) {
@@ -56,7 +56,7 @@ TEST_F(PrivateDocumentsTest, HoldsTheSetupWhereThePluginLooksAndGoesAway) {
 }
 
 TEST_F(PrivateDocumentsTest, AFileThatIsNotThereIsRefused) {
-    for (const fs::path& bad : {fs::path("/nonexistent/setup.xml"), fs::temp_directory_path()}) {
+    for (const fs::path& bad : {fs::path("/nonexistent/setup.xml"), scratch.path()}) {
         host::PrivateDocuments documents;
         std::string error;
         EXPECT_FALSE(documents.create(bad.string(), &error)) << bad;

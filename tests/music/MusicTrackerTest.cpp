@@ -23,6 +23,7 @@
 #include "host/audio/BeatTracker.h"
 #include "host/audio/TrackAnalysis.h"
 #include "tests/music/TestTracks.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ using musictest::TestTrack;
 
 class MusicTrackerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("pyrovane-music-tracker-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     static int shell(const std::string& command) { return std::system(command.c_str()); }
     fs::path synthesize(const std::string& name, const std::string& expression, double seconds,
                         const std::string& format = "") {
@@ -57,7 +49,8 @@ class MusicTrackerTest : public ::testing::Test {
         return host::trackBeats(analysis.envelope);
     }
 
-    fs::path dir_;
+    testsupport::ScratchFolder scratch{"pyrovane-music-tracker"};
+    fs::path dir_ = scratch.path();
 };
 
 // The distance from `t` to the nearest of `times`.

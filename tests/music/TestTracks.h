@@ -49,10 +49,8 @@ inline std::vector<double> grid(double from, double beat, double until) {
     return times;
 }
 
-}  // namespace detail
-
-inline std::vector<TestTrack> synthesizedTracks() {
-    using namespace detail;
+// Steady drums whose hats or snares pulled the tracker to another tempo.
+inline std::vector<TestTrack> steadyTracks() {
     std::vector<TestTrack> tracks;
     {
         // 87 bpm, kick on 1 and 3, snare on 2 and 4, sixteenth hi-hats: was
@@ -96,6 +94,12 @@ inline std::vector<TestTrack> synthesizedTracks() {
         t.steadyBpm = 156.0;
         tracks.push_back(t);
     }
+    return tracks;
+}
+
+// A tempo change, swing with a break, and a silent intro.
+inline std::vector<TestTrack> changingTracks() {
+    std::vector<TestTrack> tracks;
     {
         // 100 bpm for 32 beats, then 140: was followed 7.7 s late.
         const double b1 = 0.6, b2 = 60.0 / 140.0, change = 32 * b1;
@@ -144,6 +148,15 @@ inline std::vector<TestTrack> synthesizedTracks() {
         t.steadyBpm = 128.0;
         tracks.push_back(t);
     }
+    return tracks;
+}
+
+}  // namespace detail
+
+inline std::vector<TestTrack> synthesizedTracks() {
+    std::vector<TestTrack> tracks = detail::steadyTracks();
+    for (TestTrack& track : detail::changingTracks())
+        tracks.push_back(std::move(track));
     return tracks;
 }
 

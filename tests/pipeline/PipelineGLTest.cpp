@@ -9,6 +9,7 @@
 
 #include "host/instance/LogCapture.h"
 #include "setup/SliceSource.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace pipeline {
 
@@ -24,10 +25,9 @@ std::string& homeFolder() {
 class TemporaryHome : public ::testing::Environment {
   public:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pyrovane-pipeline-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "no temporary folder under " << pattern;
-        homeFolder() = pattern;
-        fs::create_directories(fs::path(pattern) / "Documents");
+        home = std::make_unique<testsupport::ScratchFolder>("pyrovane-pipeline");
+        homeFolder() = home->path().string();
+        fs::create_directories(home->path() / "Documents");
         // The process has one watcher, and the first handle names its folder:
         // this one comes before any effect instance, so every instance reads
         // the test's folder and never the user's.
@@ -40,11 +40,11 @@ class TemporaryHome : public ::testing::Environment {
         watcherHandle.reset();
         SetLogCallback(nullptr);
         // No instance is left, so the watcher no longer reads the folder.
-        std::error_code ignored;
-        fs::remove_all(homeFolder(), ignored);
+        home.reset();
     }
 
   private:
+    std::unique_ptr<testsupport::ScratchFolder> home;
     std::unique_ptr<tolix::SliceSource> watcherHandle;
 };
 

@@ -1,4 +1,5 @@
 #include "host/play/FreeFileName.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,8 @@
 namespace {
 
 TEST(FreeFileNameTest, AnExistingFileGetsTheNextFreeNumber) {
-    const auto dir = std::filesystem::temp_directory_path() / "pyrovane-free-file-name";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchFolder scratch("pyrovane-free-file-name");
+    const std::filesystem::path& dir = scratch.path();
     const std::string take = (dir / "take.mp4").string();
     EXPECT_EQ(host::freeFileName(take), take);
     std::ofstream(take) << "x";
@@ -23,7 +23,6 @@ TEST(FreeFileNameTest, AnExistingFileGetsTheNextFreeNumber) {
     EXPECT_EQ(host::freeFileName(take), (dir / "take-5.mp4").string());
     std::ofstream(dir / "noext") << "x";
     EXPECT_EQ(host::freeFileName((dir / "noext").string()), (dir / "noext-2").string());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "host/play/PictureSource.h"
 #include "tests/play/SlowPictureSource.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ TEST(LiveInputTest, TheCameraSeam) {
 
 // A real file through ffmpeg, looped: more pictures come than the file holds.
 TEST(LiveInputTest, AVideoFileLoops) {
-    const auto dir = std::filesystem::temp_directory_path() / "pyrovane-live-input-loop";
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchFolder scratch("pyrovane-live-input-loop");
+    const std::filesystem::path& dir = scratch.path();
     const std::string clip = (dir / "clip.mp4").string();
     const std::string make =
         "ffmpeg -v error -y -f lavfi -i testsrc=size=64x36:rate=30 -t 0.2 "
@@ -109,7 +110,6 @@ TEST(LiveInputTest, AVideoFileLoops) {
     EXPECT_GE(input.received(), 60u) << input.takeError();
     EXPECT_EQ(input.takeError(), "");
     input.stop();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "tests/play/PlayParameters.h"
 #include "tests/support/HostileText.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -150,18 +151,13 @@ TEST(MidiMapTest, LearningRebindsAndIgnoresWhatIsNoControl) {
 
 class MidiMapFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / "pyrovane-midi-map";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string write(const std::string& name, const std::string& text) {
         const std::string path = (dir / name).string();
         std::ofstream(path) << text;
         return path;
     }
-    std::filesystem::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-midi-map"};
+    std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(MidiMapFileTest, MappingsRoundTripByNameThroughAReorderedList) {
@@ -230,29 +226,34 @@ TEST_F(MidiMapFileTest, BadEntriesAreSkippedAndBadFilesChangeNothing) {
     EXPECT_EQ(map.bindings()[0].index, kScale);
 }
 
-// Hostile mapping files: every syntax error and every wrong shape has its
-// own short line with its line; entries are checked one by one.
-TEST(MidiMapHostileTest, EachMistakeHasItsOwnShortLine) {
-    using hostile::repeat;
-    using namespace std::string_literals;
-    const std::string deep = repeat("[", hostile::kDeep) + repeat("]", hostile::kDeep);
-    const std::string entry =
-        R"({"parameter": "Scale", "control": "cc", "channel": 1, "number": 7})";
-    std::string many = "{\"mappings\": [\n", manyBad = many;
-    for (size_t i = 0; i < hostile::kManyKeys; ++i)
-        many += entry + ",\n";
-    many += entry + "]}";
-    for (size_t i = 0; i < 9000; ++i)
-        manyBad += "{\"parameter\": \"Scale\"},\n";
-    manyBad += entry + "]}";
-    const std::string head = "{\"mappings\": [\n";
-    const std::string fields = R"("control": "cc", "channel": 1, "number": 7)";
-    const struct {
-        const char* what;
-        std::string text;
-        bool loads;
+// A mapping file's text and what loading it gives.
+struct MappingCase {
+    const char* what;
+    std::string text;
+    bool loads;
+    std::vector<std::string> errors;
+};
+
+const std::string kHead = "{\"mappings\": [\n";
+const std::string kEntry = R"({"parameter": "Scale", "control": "cc", "channel": 1, "number": 7})";
+const std::string kFields = R"("control": "cc", "channel": 1, "number": 7)";
+
+void expectLoads(const std::vector<MappingCase>& cases) {
+    for (const MappingCase& c : cases) {
+        host::MidiMap map(playtest::playParameters());
         std::vector<std::string> errors;
-    } cases[] = {
+        EXPECT_EQ(map.loadText(c.text, "m.json", &errors), c.loads) << c.what;
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_TRUE(hostile::shortPlainLines(errors)) << c.what;
+    }
+}
+
+// Hostile mapping files: every syntax error has its own short line with its
+// line, and nothing loads.
+TEST(MidiMapHostileTest, EachSyntaxErrorHasItsOwnShortLine) {
+    const std::string& head = kHead;
+    const std::string& entry = kEntry;
+    expectLoads({
         {"not JSON",
          "not json",
          false,
@@ -299,6 +300,21 @@ TEST(MidiMapHostileTest, EachMistakeHasItsOwnShortLine) {
          "{\"mappings\": [],\n\"mappings\": []}",
          false,
          {"m.json:2: not a MIDI mapping file: \"mappings\" again (first at line 1)"}},
+    });
+}
+
+// Files beyond the reader's limits and bytes a text may not hold: one short
+// line each, and nothing loads.
+TEST(MidiMapHostileTest, LimitsAndBadBytesEndTheFileWithOneLine) {
+    using hostile::repeat;
+    using namespace std::string_literals;
+    const std::string deep = repeat("[", hostile::kDeep) + repeat("]", hostile::kDeep);
+    const std::string& head = kHead;
+    std::string many = kHead;
+    for (size_t i = 0; i < hostile::kManyKeys; ++i)
+        many += kEntry + ",\n";
+    many += kEntry + "]}";
+    expectLoads({
         {"nested 10^6 deep",
          head + deep + "]}",
          false,
@@ -307,24 +323,11 @@ TEST(MidiMapHostileTest, EachMistakeHasItsOwnShortLine) {
          many,
          false,
          {"m.json:10002: not a MIDI mapping file: more than 10000 entries in one list"}},
-        {"9000 bad entries",
-         manyBad,
-         true,
-         {"m.json:2: mapping 1 has no \"control\", \"channel\", \"number\"",
-          "m.json:3: mapping 2 has no \"control\", \"channel\", \"number\"",
-          "m.json:4: mapping 3 has no \"control\", \"channel\", \"number\"",
-          "m.json:5: mapping 4 has no \"control\", \"channel\", \"number\"",
-          "m.json:6: mapping 5 has no \"control\", \"channel\", \"number\"",
-          "m.json: 8995 more mistakes left out"}},
         {"a 10 MB name",
          head + "{\"parameter\": \"" + hostile::huge() + "\"}]}",
          false,
          {"m.json:2: not a MIDI mapping file: a text longer than 4096 bytes, starting "
           "\"xxxxxxxxxxxxxxxxxxxx\u2026\""}},
-        {"a NUL and escapes in a name",
-         head + "{\"parameter\": \"Sc\\u0000ale\\u001b[2J\", " + fields + "}]}",
-         true,
-         {"m.json:2: mapping 1 names no parameter of the plugin: \"Sc\\0ale\\x1b[2J\""}},
         {"a raw NUL",
          head + "{\"parameter\": \"Sc\0ale\"}]}"s,
          false,
@@ -335,6 +338,33 @@ TEST(MidiMapHostileTest, EachMistakeHasItsOwnShortLine) {
          false,
          {"m.json:2: not a MIDI mapping file: bytes that are no UTF-8 inside a text: "
           "\"\\xff\\\"}]\""}},
+    });
+}
+
+// Wrong entries are checked one by one: each has its own short line, and
+// the good ones load.
+TEST(MidiMapHostileTest, EachWrongEntryHasItsOwnShortLine) {
+    const std::string& head = kHead;
+    const std::string& entry = kEntry;
+    const std::string& fields = kFields;
+    std::string manyBad = kHead;
+    for (size_t i = 0; i < 9000; ++i)
+        manyBad += "{\"parameter\": \"Scale\"},\n";
+    manyBad += entry + "]}";
+    expectLoads({
+        {"9000 bad entries",
+         manyBad,
+         true,
+         {"m.json:2: mapping 1 has no \"control\", \"channel\", \"number\"",
+          "m.json:3: mapping 2 has no \"control\", \"channel\", \"number\"",
+          "m.json:4: mapping 3 has no \"control\", \"channel\", \"number\"",
+          "m.json:5: mapping 4 has no \"control\", \"channel\", \"number\"",
+          "m.json:6: mapping 5 has no \"control\", \"channel\", \"number\"",
+          "m.json: 8995 more mistakes left out"}},
+        {"a NUL and escapes in a name",
+         head + "{\"parameter\": \"Sc\\u0000ale\\u001b[2J\", " + fields + "}]}",
+         true,
+         {"m.json:2: mapping 1 names no parameter of the plugin: \"Sc\\0ale\\x1b[2J\""}},
         {"a byte-order mark", "\xEF\xBB\xBF" + head + entry + "]}", true, {}},
         {"duplicate keys, at the duplicate's line",
          head + "{\"parameter\": \"Scale\",\n\"parameter\": \"Count\", " + fields + "}]}",
@@ -356,14 +386,7 @@ TEST(MidiMapHostileTest, EachMistakeHasItsOwnShortLine) {
          head + R"({"parameter": "Scale", "control": "cc", "channel": 1.0, "number": 7e0}]})",
          true,
          {}},
-    };
-    for (const auto& c : cases) {
-        host::MidiMap map(playtest::playParameters());
-        std::vector<std::string> errors;
-        EXPECT_EQ(map.loadText(c.text, "m.json", &errors), c.loads) << c.what;
-        EXPECT_EQ(errors, c.errors) << c.what;
-        EXPECT_TRUE(hostile::shortPlainLines(errors)) << c.what;
-    }
+    });
     host::MidiMap map(playtest::playParameters());
     ASSERT_TRUE(map.loadText(
         head + R"({"parameter": "Scale", "control": "cc", "channel": 1.0, "number": 7}]})",

@@ -16,21 +16,12 @@
 #include "host/video/VideoInput.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/LiveGLObjects.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 class PlaySessionGLTest : public testsupport::GLTest {
   protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("pyrovane-play-session-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     static host::PlayOptions realPlugin() {
         host::PlayOptions options;
         options.pluginPath = PYROVANE_PLUGIN_PATH;
@@ -41,7 +32,8 @@ class PlaySessionGLTest : public testsupport::GLTest {
         return options;
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-play-session"};
+    std::filesystem::path dir = scratch.path();
 };
 
 // A value for every parameter that is not its default.

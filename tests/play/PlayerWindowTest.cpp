@@ -38,6 +38,7 @@
 #include "host/video/Png.h"
 #include "host/video/VideoInput.h"
 #include "tests/support/LiveGLObjects.h"
+#include "tests/support/ScratchFolder.h"
 
 // Under AddressSanitizer: the player tests that run in this process load
 // and unload the real plugin and the GL driver, whose allocations are left
@@ -105,20 +106,12 @@ double meanDifference(const host::RgbaImage& a, const host::RgbaImage& b, int x0
 
 class PlayerWindowTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("pyrovane-play-window-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    }
+    void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run"; }
     void TearDown() override {
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        std::filesystem::remove_all(dir);
     }
 
     // Starts `pyrovane-host play ARGS` and waits for its window (the
@@ -196,7 +189,9 @@ class PlayerWindowTest : public ::testing::Test {
     }
 
     // Ctrl+Q twice within two seconds.
-    void quit() { key("ctrl+q ctrl+q"); }
+    void quit() {
+        key("ctrl+q ctrl+q");
+    }
 
     bool running() {
         int status = 0;
@@ -242,7 +237,8 @@ class PlayerWindowTest : public ::testing::Test {
         return image;
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-play-window"};
+    std::filesystem::path dir = scratch.path();
     pid_t pid = -1;
     std::string window, output;
     // The panel over the picture, in one window.
@@ -471,8 +467,8 @@ TEST_F(PlayerWindowTest, BadInputGetsOneLine) {
 // left once the player has closed.
 TEST(PlayerGLTest, EveryGLObjectIsReleasedAtTheEnd) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-    const auto dir = std::filesystem::temp_directory_path() / "pyrovane-play-gl-objects";
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchFolder scratch("pyrovane-play-gl-objects");
+    const std::filesystem::path& dir = scratch.path();
     host::PlayOptions options;
     options.pluginPath = PYROVANE_PLUGIN_PATH;
     options.input = "pattern";
@@ -511,7 +507,6 @@ TEST(PlayerGLTest, EveryGLObjectIsReleasedAtTheEnd) {
     EXPECT_FALSE(player.recording());
     EXPECT_TRUE(std::filesystem::exists(options.recordPath));
     EXPECT_EQ(testsupport::countLiveGLObjects().total(), 0) << testsupport::countLiveGLObjects();
-    std::filesystem::remove_all(dir);
 }
 
 // The mean colour (R, G, B) of a picture.
@@ -633,16 +628,9 @@ class InProcessPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
-        dir = std::filesystem::temp_directory_path() /
-              ("pyrovane-play-in-process-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "bank");
     }
-    void TearDown() override {
-        player.close();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { player.close(); }
 
     void open(host::PlayOptions options) {
         options.pluginPath = PYROVANE_PLUGIN_PATH;
@@ -745,7 +733,8 @@ class InProcessPlayerTest : public ::testing::Test {
         return player.session().instance().getFloat(index(name));
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-play-in-process"};
+    std::filesystem::path dir = scratch.path();
     host::Player player;
     std::string control, output;
 };

@@ -14,6 +14,7 @@
 #include "host/play/PlaySession.h"
 #include "host/play/Recorder.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ class PresetBankGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("pyrovane-bank-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "bank");
         // Three looks: the pattern, blue gas over black, green fire over black.
         write("01-pattern.json", R"("Output": "Over Input", "Glow": 0.2, "Type": "Natural")");
@@ -41,7 +38,6 @@ class PresetBankGLTest : public testsupport::GLTest {
         if (address)
             lo_address_free(address);
         session.finish();
-        std::filesystem::remove_all(dir);
     }
 
     void write(const std::string& name, const std::string& entries, double bpm = 0.0) {
@@ -104,7 +100,8 @@ class PresetBankGLTest : public testsupport::GLTest {
         return "";
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-bank"};
+    std::filesystem::path dir = scratch.path();
     host::PlaySession session;
     lo_address address = nullptr;
     double clock = 0.0;

@@ -1,4 +1,5 @@
 #include "host/play/PresetBank.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 namespace {
 
 TEST(PresetBankTest, SlotsAreTheFolderssPresetsInNameOrder) {
-    const auto dir = std::filesystem::temp_directory_path() / "pyrovane-preset-bank";
-    std::filesystem::remove_all(dir);
+    const testsupport::ScratchFolder scratch("pyrovane-preset-bank");
+    const std::filesystem::path dir = scratch.path() / "bank";
     host::PresetBank bank(dir.string());
     bank.scan();  // no folder yet: an empty bank
     EXPECT_TRUE(bank.slots().empty());
@@ -56,7 +57,6 @@ TEST(PresetBankTest, SlotsAreTheFolderssPresetsInNameOrder) {
     EXPECT_TRUE(bank.failed((dir / "02-Blue Gas.json").string()));
     bank.markFailed(bank.slot(2)->path, false);
     EXPECT_FALSE(bank.slot(2)->failed);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host/instance/JsonReader.h"
 #include "tests/play/PlayParameters.h"
 #include "tests/support/HostileText.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -135,13 +136,38 @@ TEST(PresetFileTest, TextThatIsNoPresetLoadsNothing) {
     }
 }
 
-// Hostile presets: each is read in one pass and gives its mistakes as short
-// escaped lines with the line they stand on. `loads`: the entries that are
+// A preset's text and what parsing it gives. `loads`: the entries that are
 // fine still load; otherwise the file is no preset and nothing does.
-TEST(PresetFileTest, HostileFilesGiveShortLinesWithTheirLine) {
+struct HostileCase {
+    const char* what;
+    std::string text;
+    bool loads;
+    std::vector<std::string> errors;
+};
+
+const std::string kParametersHead = "{\n\"parameters\": {\n";
+
+void expectParses(const std::vector<HostileCase>& cases) {
+    for (const HostileCase& c : cases) {
+        std::vector<ParameterSetting> loaded;
+        std::vector<std::string> errors, warnings;
+        EXPECT_EQ(host::parsePreset(c.text, "p.json", playtest::playParameters(), &loaded, &errors,
+                                    &warnings),
+                  c.loads)
+            << c.what;
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_TRUE(hostile::shortPlainLines(errors)) << c.what;
+        if (!c.loads) {
+            EXPECT_TRUE(loaded.empty()) << c.what;
+        }
+    }
+}
+
+// Hostile presets beyond the reader's limits: each is read in one pass and
+// gives its mistakes as short lines with the line they stand on.
+TEST(PresetFileTest, FilesBeyondTheLimitsGiveShortLinesWithTheirLine) {
     using hostile::repeat;
-    using namespace std::string_literals;
-    const std::string head = "{\n\"parameters\": {\n";
+    const std::string& head = kParametersHead;
     std::string manyKeys = head, manyTopKeys = "{\n", manyBad = head;
     for (size_t i = 0; i < hostile::kManyKeys; ++i) {
         manyKeys += "\"k" + std::to_string(i) + "\": 1,\n";
@@ -153,13 +179,7 @@ TEST(PresetFileTest, HostileFilesGiveShortLinesWithTheirLine) {
         manyBad += "\"Nope " + std::to_string(i) + "\": 1,\n";
     manyBad += "\"Scale\": 2}}";
     const std::string deep = repeat("[", hostile::kDeep) + repeat("]", hostile::kDeep);
-
-    const struct {
-        const char* what;
-        std::string text;
-        bool loads;
-        std::vector<std::string> errors;
-    } cases[] = {
+    expectParses({
         {"nested 10^6 deep outside the parameters",
          "{\n\"plugin\": \"x\",\n\"unused\": " + deep + ",\n\"parameters\": {}}",
          false,
@@ -199,6 +219,15 @@ TEST(PresetFileTest, HostileFilesGiveShortLinesWithTheirLine) {
          head + "\"Scale\": " + std::string(hostile::kHugeBytes, '7') + "}}",
          false,
          {"p.json:3: not a preset: a number longer than 64 characters"}},
+    });
+}
+
+// Hostile bytes and values: escaped ones are named escaped, raw control
+// characters and broken UTF-8 end the file, wrong values are skipped.
+TEST(PresetFileTest, HostileBytesAndValuesGiveShortEscapedLines) {
+    using namespace std::string_literals;
+    const std::string& head = kParametersHead;
+    expectParses({
         {"NUL escaped in a value",
          head + "\"Type\": \"Inferno\\u0000\",\n\"Scale\": 2}}",
          true,
@@ -249,20 +278,7 @@ TEST(PresetFileTest, HostileFilesGiveShortLinesWithTheirLine) {
          head + "\"Scale\": 1e999}}",
          false,
          {"p.json:3: not a preset: the number \"1e999\" is out of range"}},
-    };
-    for (const auto& c : cases) {
-        std::vector<ParameterSetting> loaded;
-        std::vector<std::string> errors, warnings;
-        EXPECT_EQ(host::parsePreset(c.text, "p.json", playtest::playParameters(), &loaded, &errors,
-                                    &warnings),
-                  c.loads)
-            << c.what;
-        EXPECT_EQ(errors, c.errors) << c.what;
-        EXPECT_TRUE(hostile::shortPlainLines(errors)) << c.what;
-        if (!c.loads) {
-            EXPECT_TRUE(loaded.empty()) << c.what;
-        }
-    }
+    });
 }
 
 // A preset parse looks at the stop flag as it goes: Ctrl-C ends a long one.
@@ -287,8 +303,8 @@ TEST(PresetFileTest, AStopRequestEndsTheParse) {
 TEST(PresetFileTest, AFileThatCannotBeReadIsOneError) {
     std::vector<ParameterSetting> loaded;
     std::vector<std::string> errors, warnings;
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "no-such-preset.json").string();
+    const testsupport::ScratchFolder scratch("pyrovane-no-preset");
+    const std::string path = scratch.file("no-such-preset.json");
     EXPECT_FALSE(
         host::readPresetFile(path, playtest::playParameters(), &loaded, &errors, &warnings));
     ASSERT_EQ(errors.size(), 1u);
@@ -302,9 +318,8 @@ namespace {
 // `render --preset` takes the file `play` saves: the same frame as the values
 // given with --set, and a bad line stops the render with the line named.
 TEST(PresetFileTest, RenderTakesAPreset) {
-    const auto dir = std::filesystem::temp_directory_path() / "pyrovane-render-preset";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::ScratchFolder scratch("pyrovane-render-preset");
+    const std::filesystem::path& dir = scratch.path();
     auto write = [&](const char* name, const char* text) {
         std::FILE* file = std::fopen((dir / name).c_str(), "w");
         ASSERT_NE(file, nullptr);
@@ -342,7 +357,6 @@ TEST(PresetFileTest, RenderTakesAPreset) {
     EXPECT_NE(error.find((dir / "bad.json").string() + ":3: \"Over Grey\" is not a value"),
               std::string::npos)
         << error;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -17,23 +17,15 @@
 
 #include "host/play/PlaySession.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 class ShowControlGLTest : public testsupport::GLTest {
   protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("pyrovane-show-control-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
     void TearDown() override {
         if (address)
             lo_address_free(address);
-        std::filesystem::remove_all(dir);
     }
 
     static host::PlayOptions options() {
@@ -110,7 +102,8 @@ class ShowControlGLTest : public testsupport::GLTest {
         ::close(sock);
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-show-control"};
+    std::filesystem::path dir = scratch.path();
     host::PlaySession session;
     lo_address address = nullptr;
     double clock = 0.0;

@@ -1,6 +1,7 @@
 // The POSIX file layer against real temporary folders and files.
 #include "base/Ascii.h"
 #include "setup/FileAccess.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,16 +19,6 @@ namespace fs = std::filesystem;
 
 class FileAccessTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "fileaccess-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
     std::string path(const std::string& name) const { return (root / name).string(); }
 
     void write(const std::string& name, const std::string& bytes) const {
@@ -36,7 +27,8 @@ class FileAccessTest : public ::testing::Test {
         ASSERT_TRUE(out.good()) << name;
     }
 
-    fs::path root;
+    testsupport::ScratchFolder scratch{"fileaccess"};
+    fs::path root = scratch.path();
 };
 
 TEST_F(FileAccessTest, ListFilesFiltersByExtensionInAnyCaseAndSortsByBytes) {

@@ -10,21 +10,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class SetupToolTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pyrovane-setup-tool-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     int run(const std::string& args) {
         const std::string command = std::string("'") + SETUP_TOOL_PATH + "' " + args + " >'" +
                                     (dir / "stdout").string() + "' 2>'" +
@@ -38,7 +31,8 @@ class SetupToolTest : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    fs::path dir;
+    testsupport::ScratchFolder scratch{"pyrovane-setup-tool"};
+    fs::path dir = scratch.path();
 };
 
 TEST_F(SetupToolTest, ParseJsonStaysValidForBytesThatAreNotUtf8) {

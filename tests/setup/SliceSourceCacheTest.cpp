@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "setup/SetupCache.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ const char* const kSetupXml =
 
 class SliceSourceCacheTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "setupcache-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
     std::string path(const char* name) const { return (root / name).string(); }
 
     void write(const char* name, const std::string& bytes, int64_t seconds) const {
@@ -71,7 +62,8 @@ class SliceSourceCacheTest : public ::testing::Test {
         return list;
     }
 
-    fs::path root;
+    testsupport::ScratchFolder scratch{"setupcache"};
+    fs::path root = scratch.path();
 };
 
 TEST_F(SliceSourceCacheTest, SizeLimitAndUnusableFilesKeepCandidatesOut) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "setup/SliceWatcher.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -97,13 +98,9 @@ class SliceSourceTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         // One folder for the whole run: the watcher keeps the first one it is given.
-        static const std::string home = [] {
-            std::string pattern = (fs::temp_directory_path() / "slicesource-XXXXXX").string();
-            if (!mkdtemp(pattern.data()))
-                std::abort();
-            return pattern;
-        }();
-        homeFolder = home;
+        static const testsupport::ScratchFolder* const home =
+            new testsupport::ScratchFolder("slicesource");
+        homeFolder = home->path().string();
         fs::create_directories(documents());
     }
 

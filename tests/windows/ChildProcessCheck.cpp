@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "base/WideText.h"
 #include "host/platform/ChildProcess.h"
-#include "host/platform/WideText.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int childMain(int argc, wchar_t** argv) {
     if (mode == L"args") {
         _setmode(_fileno(stdout), _O_BINARY);
         for (int i = 3; i < argc; ++i) {
-            const std::string utf8 = host::narrow(argv[i]);
+            const std::string utf8 = tolix::toUtf8(argv[i]);
             std::fwrite(utf8.data(), 1, utf8.size(), stdout);
             std::fputc('\0', stdout);
         }
@@ -89,7 +89,7 @@ int childMain(int argc, wchar_t** argv) {
 std::string ownPath() {
     wchar_t path[4 * MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, path, 4 * MAX_PATH);
-    return host::narrow(std::wstring(path, length));
+    return tolix::toUtf8(std::wstring_view(path, length));
 }
 
 void argumentsArriveAsGiven(const std::string& self) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "base/WideText.h"
 #include "setup/FileAccess.h"
 #include "setup/JoinPath.h"
 #include "setup/UserFolders.h"
-#include "setup/WideText.h"
 
 namespace {
 

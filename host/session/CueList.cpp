@@ -1,6 +1,6 @@
 // The cue file reader. Lines are read whole and every bad one is reported, so
 // a show with three typing mistakes needs one correction round, not three.
-#include "host/render/CueList.h"
+#include "host/session/CueList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include <climits>
 
-#include "setup/WideText.h"
+#include "base/WideText.h"
 
 namespace tolix {
 
@@ -37,6 +37,21 @@ std::string toUtf8(const wchar_t* utf16) {
         WideCharToMultiByte(CP_UTF8, 0, utf16, -1, &utf8[0], needed, nullptr, nullptr);
     // The count includes the terminator, which is not kept.
     utf8.resize(written > 0 ? static_cast<size_t>(written) - 1 : 0);
+    return utf8;
+}
+
+std::string toUtf8(std::wstring_view utf16) {
+    if (utf16.empty() || utf16.size() > static_cast<size_t>(INT_MAX))
+        return {};
+    const int length = static_cast<int>(utf16.size());
+    const int needed =
+        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0)
+        return {};
+    std::string utf8(static_cast<size_t>(needed), '\0');
+    const int written =
+        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), length, &utf8[0], needed, nullptr, nullptr);
+    utf8.resize(written > 0 ? static_cast<size_t>(written) : 0);
     return utf8;
 }
 

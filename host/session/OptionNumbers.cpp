@@ -1,8 +1,10 @@
-#include "host/render/OptionNumbers.h"
+#include "host/session/OptionNumbers.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include "host/video/FrameSize.h"
 
 namespace host {
 
@@ -27,6 +29,21 @@ bool parsePositive(const std::string& text, double* value) {
     if (*end != '\0' || errno == ERANGE || !std::isfinite(parsed) || parsed <= 0.0)
         return false;
     *value = parsed;
+    return true;
+}
+
+bool parseSize(const std::string& text, uint32_t* width, uint32_t* height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    uint32_t w = 0, h = 0;
+    if (!parseUnsigned(text.substr(0, x), &w) || !parseUnsigned(text.substr(x + 1), &h)) {
+        return false;
+    }
+    if (w == 0 || h == 0 || w > kMaxFrameSide || h > kMaxFrameSide)
+        return false;
+    *width = w;
+    *height = h;
     return true;
 }
 

@@ -11,5 +11,7 @@ namespace host {
 bool parseUnsigned(const std::string& text, uint32_t* value);
 // A finite number above 0. False, leaving `value`, otherwise.
 bool parsePositive(const std::string& text, double* value);
+// "WxH" with both sides from 1 to kMaxFrameSide.
+bool parseSize(const std::string& text, uint32_t* width, uint32_t* height);
 
 }  // namespace host
