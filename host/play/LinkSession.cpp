@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "base/Fail.h"
 #include "host/play/TapTempo.h"
@@ -30,8 +31,14 @@ bool LinkSession::start(double bpm, std::string* error) {
     stop();
     if (!(bpm > 0.0) || !std::isfinite(bpm))
         return tolix::fail(error, "Link needs a tempo above 0 to start with");
-    link_ = std::make_unique<Link>(std::clamp(bpm, TapTempo::kMinBpm, TapTempo::kMaxBpm));
-    link_->link.enable(true);
+    // Link's network layer reports a failure to set up by throwing.
+    try {
+        link_ = std::make_unique<Link>(std::clamp(bpm, TapTempo::kMinBpm, TapTempo::kMaxBpm));
+        link_->link.enable(true);
+    } catch (const std::exception& e) {
+        link_.reset();
+        return tolix::fail(error, std::string("--link: cannot join a Link session: ") + e.what());
+    }
     return true;
 }
 
