@@ -76,8 +76,9 @@ class LinkSessionGLTest : public testsupport::GLTest {
         return std::chrono::duration<double>(peer.clock().micros()).count();
     }
 
-    // One frame at about 30 Hz on the real clock, as the music tests render: its time on the peer's
-    // clock, and how many warm pixels appeared that were not warm before.
+    // One frame on the real clock, about 30 a second as the music tests
+    // render: its time on the peer's clock, how many warm pixels appeared
+    // that were not warm before, and the bar phase the plugin got.
     struct Frame {
         double at;
         int fresh;
