@@ -51,9 +51,11 @@ void FrameClock::advanceBeat() {
     // The first frame on the host's beat counts no step: there is no earlier
     // quarter of the host's to compare with. The count goes on from the bar
     // the clock had counted to, at the host's quarter of the bar, so whole
-    // bars of the count ("Every Bar") start on the host's bar lines.
+    // bars of the count ("Every Bar") start on the host's bar lines. A phase
+    // that jumps (a Link session's grid moving under a peer that joins) steps
+    // the count on to the host's quarter, so the bars stay on its lines.
     if (followingHostBeats_ && quarter != lastQuarter_)
-        beatCount_ += 1.0;
+        beatCount_ += static_cast<double>((quarter - lastQuarter_) & 3);
     else if (!followingHostBeats_)
         beatCount_ = 4.0 * std::floor(beatCount_ / 4.0) + quarter;
     followingHostBeats_ = true;

@@ -13,6 +13,8 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev lintian unzip help2man man-db
   libglfw3-dev libimgui-dev xdotool imagemagick
   libaubio-dev liblo-dev librtmidi-dev libasound2-dev
+  # play --link; its test runs in a network namespace of its own (ip, unshare).
+  ableton-link-dev iproute2 util-linux
   # Songs with charts whose tempo maps give their beats (tests/music).
   fretsonfire-songs-sectoid fretsonfire-songs-muldjord
 )

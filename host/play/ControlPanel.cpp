@@ -165,13 +165,13 @@ void ControlPanel::drawLearn(PlaySession& session, const Control& control) {
 }
 
 void ControlPanel::drawTempo(PlaySession& session, const PanelStatus& status) {
-    const TapTempo& tempo = session.tempo();
+    const TempoStatus& tempo = session.tempoStatus();
     const double seconds = status.seconds;
     if (ImGui::Button("Tap"))
         session.tap(seconds);
     ImGui::SameLine();
     // No tempo: the field shows the effect's own, and typing sets one.
-    double bpm = tempo.bpm() > 0.0 ? tempo.bpm() : 120.0;
+    double bpm = tempo.bpm > 0.0 ? tempo.bpm : 120.0;
     ImGui::PushItemWidth(70.0f);
     if (ImGui::InputDouble("BPM", &bpm, 0.0, 0.0, "%.1f", ImGuiInputTextFlags_EnterReturnsTrue))
         session.setBpm(std::clamp(bpm, TapTempo::kMinBpm, TapTempo::kMaxBpm), seconds,
@@ -196,17 +196,15 @@ void ControlPanel::drawTempo(PlaySession& session, const PanelStatus& status) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float side = ImGui::GetFrameHeight();
     ImU32 colour = IM_COL32(60, 60, 60, 255);
-    if (tempo.bpm() > 0.0 && tempo.beatPhase(seconds) < 0.2)
-        colour =
-            tempo.beat(seconds) == 1 ? IM_COL32(255, 60, 40, 255) : IM_COL32(255, 190, 40, 255);
+    if (tempo.bpm > 0.0 && tempo.beatPhase() < 0.2)
+        colour = tempo.beat() == 1 ? IM_COL32(255, 60, 40, 255) : IM_COL32(255, 190, 40, 255);
     ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + side, at.y + side), colour, 3.0f);
     ImGui::Dummy(ImVec2(side, side));
-    if (tempo.bpm() > 0.0) {
-        ImGui::Text("%.1f BPM   bar %ld  beat %d   from: %s", tempo.bpm(), tempo.bar(seconds),
-                    tempo.beat(seconds), tempoSourceText(session.tempoSource()));
+    // Which source drives the tempo: "Tempo: Link, 128.0 bpm, 3 peers".
+    if (tempo.bpm > 0.0) {
+        ImGui::Text("%s   beat %d", tempo.text().data(), tempo.beat());
     } else {
-        ImGui::TextDisabled("tempo from: %s (tap T to set one)",
-                            tempoSourceText(session.tempoSource()));
+        ImGui::TextDisabled("%s (tap T to set one)", tempo.text().data());
     }
 }
 

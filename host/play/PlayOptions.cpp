@@ -50,7 +50,11 @@ const char* const kPlayHelpFooter =
     "  <name> is the\n"
     "  parameter's name in lower case, other characters as '-': \"Hold Fire\" is hold-fire.\n"
     "MIDI (--midi [PORT]): click a parameter's learn button, then move a control; the\n"
-    "  mappings are saved to --midi-map (default midi-map.json) and loaded at start.\n";
+    "  mappings are saved to --midi-map (default midi-map.json) and loaded at start.\n"
+    "Tempo: --link joins an Ableton Link session (tap, /bpm and the BPM field set its\n"
+    "  tempo). The first of these drives: Link, MIDI clock, live audio, then the latest\n"
+    "  of a tap, /bpm, the BPM field and a recalled preset; at start --bpm, else the\n"
+    "  preset's tempo.\n";
 
 PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
     app.add_option("PLUGIN", plugin_, "the FFGL plugin library (.so)")->required();
@@ -93,6 +97,7 @@ PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
         ->expected(0, 1);
     app.add_option("--midi-map", midiMap_, "MIDI mappings: loaded at start, saved on learning")
         ->type_name("FILE.json");
+    app.add_flag("--link", link_, "take tempo and beat from an Ableton Link session");
     app.footer(kPlayHelpFooter);
 }
 
@@ -176,6 +181,7 @@ bool PlayCommandLine::finishShowControl(PlayOptions* result, std::string* error)
     result->oscHost = oscHost_;
     result->midi = app_.count("--midi") > 0;
     result->midiPort = midi_;
+    result->link = link_;
     if (!midiMap_.empty()) {
         if (!result->midi)
             return fail(error, "--midi-map needs --midi");

@@ -36,6 +36,7 @@ struct PlayOptions {
     bool midi = false;
     std::string midiPort;  // empty: the first port (or one of our own)
     std::string midiMapPath = "midi-map.json";
+    bool link = false;  // join an Ableton Link session for tempo and beat
 };
 
 class PlayCommandLine {
@@ -55,7 +56,7 @@ class PlayCommandLine {
     std::string record_ = "recording.mp4", recordFps_ = "30";
     std::string osc_, oscHost_ = "127.0.0.1", midi_, midiMap_;
     std::vector<std::string> settings_;
-    bool loop_ = false, singleWindow_ = false;
+    bool loop_ = false, singleWindow_ = false, link_ = false;
 };
 
 extern const char* const kPlayHelpFooter;

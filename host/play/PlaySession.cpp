@@ -17,6 +17,7 @@
 #include "host/instance/PresetFile.h"
 #include "host/play/ControlModel.h"
 #include "host/play/PictureSource.h"
+#include "host/play/TempoPrecedence.h"
 #include "host/session/CueList.h"
 #include "host/session/MediaKind.h"
 #include "host/video/FfmpegProgram.h"
@@ -185,6 +186,11 @@ bool PlaySession::start(const PlayOptions& options, std::string* error) {
 }
 
 bool PlaySession::startShowControl(const PlayOptions& options, std::string* error) {
+    if (options.link) {
+        if (!link_.start(tempo_.bpm() > 0.0 ? tempo_.bpm() : 120.0, error))
+            return false;
+        report("Link: joined the session");
+    }
     if (!options.oscPort.empty()) {
         oscRouter_ = std::make_unique<OscRouter>(session_.params());
         if (!osc_.start(options.oscHost, options.oscPort, error))
@@ -297,9 +303,12 @@ void PlaySession::apply(const ControlAction& action, double seconds) {
 }
 
 void PlaySession::tap(double seconds, TempoSource source) {
+    const double before = tempo_.bpm();
     tempo_.tap(seconds);
     if (tempo_.bpm() > 0.0)
         tempoSource_ = source;
+    if (tempo_.bpm() != before)
+        link_.setBpm(tempo_.bpm());
 }
 
 void PlaySession::setBpm(double bpm, double seconds, TempoSource source) {
@@ -307,9 +316,15 @@ void PlaySession::setBpm(double bpm, double seconds, TempoSource source) {
         return;
     tempo_.setBpm(std::clamp(bpm, TapTempo::kMinBpm, TapTempo::kMaxBpm), seconds);
     tempoSource_ = source;
+    // A recalled preset's tempo is held; only a tempo set by hand changes
+    // the Link session's.
+    if (source != TempoSource::Preset)
+        link_.setBpm(tempo_.bpm());
 }
 
 void PlaySession::scaleTempo(double factor, double seconds) {
+    if (link_.joined())
+        link_.setBpm(link_.beat().bpm * factor);
     if (tempo_.bpm() > 0.0)
         tempo_.setBpm(std::clamp(tempo_.bpm() * factor, TapTempo::kMinBpm, TapTempo::kMaxBpm),
                       seconds);
@@ -454,19 +469,28 @@ bool PlaySession::frame(double seconds, std::string* error) {
     }
     if (session_.sendsTime())
         session_.instance().setTime(seconds);
-    // The tempo's sources, first first: MIDI clock while it pulses, then
-    // taps and /bpm.
-    const bool clockDrives = midiClock_.drives(seconds);
-    if (clockDrives != clockDrove_) {
-        report(clockDrives ? "tempo from MIDI clock" : "tempo from taps and /bpm");
-        clockDrove_ = clockDrives;
+    // One source drives the beat (TempoPrecedence.h): the live ones say so
+    // in the log when they start and stop driving.
+    const TempoSource driving =
+        drivingTempoSource({link_.joined(), midiClock_.drives(seconds), false, tempoSource_});
+    const TempoSource live = isLiveTempoSource(driving) ? driving : TempoSource::None;
+    if (live != liveDrove_) {
+        report(std::string("tempo from ") +
+               (live == TempoSource::None ? "taps and /bpm" : tempoSourceText(live)));
+        liveDrove_ = live;
     }
-    if (clockDrives) {
-        session_.instance().setBeatInfo(static_cast<float>(midiClock_.bpm()),
-                                        midiClock_.barPhase(seconds));
+    tempoStatus_ = {driving, 0.0, 0.0f, 0};
+    if (driving == TempoSource::Link) {
+        const LinkBeat beat = link_.beat();
+        tempoStatus_ = {driving, beat.bpm, beat.barPhase, beat.peers};
+    } else if (driving == TempoSource::MidiClock) {
+        tempoStatus_ = {driving, midiClock_.bpm(), midiClock_.barPhase(seconds), 0};
     } else if (tempo_.bpm() > 0.0) {
-        session_.instance().setBeatInfo(static_cast<float>(tempo_.bpm()), tempo_.barPhase(seconds));
+        tempoStatus_ = {driving, tempo_.bpm(), tempo_.barPhase(seconds), 0};
     }
+    if (tempoStatus_.bpm > 0.0)
+        session_.instance().setBeatInfo(static_cast<float>(tempoStatus_.bpm),
+                                        tempoStatus_.barPhase);
 
     // Presses of the frame before end first, so a key hit on consecutive
     // frames still rises each time.
@@ -520,6 +544,7 @@ bool PlaySession::savePreset(const std::string& path, std::string* error) const 
 void PlaySession::finish() {
     osc_.stop();
     midi_.stop();
+    link_.stop();
     live_.stop();
     session_.finish();
     takePluginLog();

@@ -17,6 +17,7 @@
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
 #include "host/play/KeyMap.h"
+#include "host/play/LinkSession.h"
 #include "host/play/LiveCues.h"
 #include "host/play/LiveInput.h"
 #include "host/play/MidiClock.h"
@@ -30,6 +31,7 @@
 #include "host/play/RecentFrames.h"
 #include "host/play/TapTempo.h"
 #include "host/play/TempoSource.h"
+#include "host/play/TempoStatus.h"
 #include "host/session/CueList.h"
 #include "host/session/HostSession.h"
 #include "host/session/SessionPlan.h"
@@ -80,6 +82,8 @@ class PlaySession {
     void scaleTempo(double factor, double seconds);
     void nudgeTempo(double seconds) { tempo_.nudge(seconds); }
     TempoSource tempoSource() const { return tempoSource_; }
+    // The tempo the plugin got on the last frame, and from where.
+    const TempoStatus& tempoStatus() const { return tempoStatus_; }
 
     // The preset bank (--bank) and presets. recall() loads a slot (from 1)
     // over the morph time; a file with mistakes loads what it can and is
@@ -179,7 +183,11 @@ class PlaySession {
     // MIDI clock on the control port; while it pulses it drives the beat,
     // before taps and /bpm.
     MidiClock midiClock_;
-    bool clockDrove_ = false;  // for the line that says which source drives
+    // --link: the session's tempo and beat come first; taps, /bpm and the
+    // BPM field set its tempo.
+    LinkSession link_;
+    TempoSource liveDrove_ = TempoSource::None;  // for the line that says which source drives
+    TempoStatus tempoStatus_;
     std::unique_ptr<MidiMap> midiMap_;
     std::string midiMapPath_;
     // Bad OSC or MIDI messages: at most one line a second, with a count of

@@ -114,11 +114,12 @@ TEST_F(FrameClockGLTest, BarPhaseStepsTheBeatCount) {
     };
     const Sequence sequences[] = {
         {"quarters 0 1 2 3", {0.1f, 0.3f, 0.6f, 0.8f}, {0, 1, 2, 3}, 3.0 + (3.2f - 3.0f)},
-        {"0.1 then 0.9", {0.1f, 0.9f}, {0, 1}, 1.0 + (3.6f - 3.0f)},
+        // A jump steps the count on to the host's quarter: bars stay on its lines.
+        {"0.1 then 0.9", {0.1f, 0.9f}, {0, 3}, 3.0 + (3.6f - 3.0f)},
         {"same quarter", {0.0f, 0.1f, 0.2f}, {0, 0, 0}, 0.8f},
         {"wrap to the next bar", {0.8f, 0.1f, 0.3f}, {3, 4, 5}, 5.0 + (1.2f - 1.0f)},
         {"negative phase", {-0.25f, 0.0f}, {3, 4}, 4.0},
-        {"huge phase reads 0", {0.3f, 16777216.0f}, {1, 2}, 2.0},
+        {"huge phase reads 0", {0.3f, 16777216.0f}, {1, 4}, 4.0},
         {"non-finite phase ignored",
          {0.3f, std::numeric_limits<float>::quiet_NaN()},
          {1, 1},
