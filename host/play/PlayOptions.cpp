@@ -39,7 +39,10 @@ const char* const kPlayHelpFooter =
     "  <name> is the\n"
     "  parameter's name in lower case, other characters as '-': \"Hold Fire\" is hold-fire.\n"
     "MIDI (--midi [PORT]): click a parameter's learn button, then move a control; the\n"
-    "  mappings are saved to --midi-map (default midi-map.json) and loaded at start.\n";
+    "  mappings are saved to --midi-map (default midi-map.json) and loaded at start.\n"
+    "Live audio (--audio-in [SOURCE], a PulseAudio or PipeWire source; default the\n"
+    "  default source, e.g. a sink's .monitor): its beat drives the tempo after MIDI\n"
+    "  clock and before taps; --audio-latency MS (default 40) fires that much earlier.\n";
 
 PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
     app.add_option("PLUGIN", plugin_, "the FFGL plugin library (.so)")->required();
@@ -82,6 +85,13 @@ PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
         ->expected(0, 1);
     app.add_option("--midi-map", midiMap_, "MIDI mappings: loaded at start, saved on learning")
         ->type_name("FILE.json");
+    app.add_option("--audio-in", audioIn_,
+                   "follow the beat of a sound source (default: the default source)")
+        ->type_name("[SOURCE]")
+        ->expected(0, 1);
+    app.add_option("--audio-latency", audioLatency_,
+                   "fire this much before the beat heard live, default 40")
+        ->type_name("MS");
     app.footer(kPlayHelpFooter);
 }
 
@@ -164,6 +174,18 @@ bool PlayCommandLine::finish(PlayOptions* options, std::string* error) const {
         if (!result.midi)
             return fail(error, "--midi-map needs --midi");
         result.midiMapPath = midiMap_;
+    }
+    result.audioIn = app_.count("--audio-in") > 0;
+    result.audioDevice = audioIn_;
+    if (!audioLatency_.empty()) {
+        if (!result.audioIn)
+            return fail(error, "--audio-latency needs --audio-in");
+        char* end = nullptr;
+        const double ms = std::strtod(audioLatency_.c_str(), &end);
+        if (*end != '\0' || !(ms >= 0.0) || ms > 1000.0)
+            return fail(error, "--audio-latency wants milliseconds from 0 to 1000, not \"" +
+                                   audioLatency_ + "\"");
+        result.audioLatency = ms / 1000.0;
     }
     *options = std::move(result);
     return true;

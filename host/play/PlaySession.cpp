@@ -219,6 +219,37 @@ bool PlaySession::startShowControl(const PlayOptions& options, std::string* erro
         else
             report(why);
     }
+    if (options.audioIn) {
+        std::string why;
+        if (audio_.start(options.audioDevice, options.audioLatency, &why))
+            report("live audio from " + audio_.sourceName());
+        else
+            report(why);
+    }
+    return true;
+}
+
+bool PlaySession::driveFromAudio() {
+    const std::string stopped = audio_.takeError();
+    if (!stopped.empty())
+        report(stopped);
+    double bpm = 0.0;
+    float phase = 0.0f;
+    const bool drives = audio_.beatAt(AudioInput::steadyClockSeconds(), &bpm, &phase);
+    if (drives != audioDrove_) {
+        report(drives ? "tempo from live audio"
+                      : "live audio has no beat; tempo from taps and /bpm");
+        audioDrove_ = drives;
+    }
+    if (!drives) {
+        if (tempoSource_ == TempoSource::Audio)
+            tempoSource_ = beforeAudio_;
+        return false;
+    }
+    if (tempoSource_ != TempoSource::Audio)
+        beforeAudio_ = tempoSource_;
+    tempoSource_ = TempoSource::Audio;
+    instance_.setBeatInfo(static_cast<float>(bpm), phase);
     return true;
 }
 
@@ -465,8 +496,8 @@ bool PlaySession::frame(double seconds, std::string* error) {
     }
     if (sendTime_)
         instance_.setTime(seconds);
-    // The tempo's sources, first first: MIDI clock while it pulses, then
-    // taps and /bpm.
+    // The tempo's sources, first first: MIDI clock while it pulses, live
+    // audio while it hears a beat, then taps and /bpm.
     const bool clockDrives = midiClock_.drives(seconds);
     if (clockDrives != clockDrove_) {
         report(clockDrives ? "tempo from MIDI clock" : "tempo from taps and /bpm");
@@ -474,7 +505,7 @@ bool PlaySession::frame(double seconds, std::string* error) {
     }
     if (clockDrives) {
         instance_.setBeatInfo(static_cast<float>(midiClock_.bpm()), midiClock_.barPhase(seconds));
-    } else if (tempo_.bpm() > 0.0) {
+    } else if (!driveFromAudio() && tempo_.bpm() > 0.0) {
         instance_.setBeatInfo(static_cast<float>(tempo_.bpm()), tempo_.barPhase(seconds));
     }
 
@@ -533,6 +564,7 @@ bool PlaySession::savePreset(const std::string& path, std::string* error) const 
 void PlaySession::finish() {
     osc_.stop();
     midi_.stop();
+    audio_.stop();
     live_.stop();
     instance_.deinstantiate();
     input_.release();

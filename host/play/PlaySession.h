@@ -17,6 +17,7 @@
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
 #include "host/platform/PrivateDocuments.h"
+#include "host/play/AudioInput.h"
 #include "host/play/KeyMap.h"
 #include "host/play/LiveCues.h"
 #include "host/play/LiveInput.h"
@@ -141,6 +142,8 @@ class PlaySession {
     bool startShowControl(const PlayOptions& options, std::string* error);
     void takeShowControl(double seconds);
     void reportControlError(const std::string& line, double seconds);
+    // The beat of live audio to the plugin while the sound has one.
+    bool driveFromAudio();
     bool save(const std::string& path, std::string* saved);
     // Reads a preset into `settings` and its tempo (0: none) into `bpm`,
     // reporting every mistake and marking a file that had some. False when
@@ -177,6 +180,12 @@ class PlaySession {
     // before taps and /bpm.
     MidiClock midiClock_;
     bool clockDrove_ = false;  // for the line that says which source drives
+    // Live audio (--audio-in); while it hears a beat it drives the tempo,
+    // after MIDI clock and before taps, and the source it took over from
+    // comes back when it stops.
+    AudioInput audio_;
+    bool audioDrove_ = false;
+    TempoSource beforeAudio_ = TempoSource::None;
     std::unique_ptr<MidiMap> midiMap_;
     std::string midiMapPath_;
     // Bad OSC or MIDI messages: at most one line a second, with a count of

@@ -12,87 +12,26 @@
 #include <vector>
 
 #include "host/audio/LiveBeatTracker.h"
+#include "tests/support/DrumTrack.h"
 
 namespace {
 
 constexpr double kRate = host::kEnvelopeSampleRate;
-constexpr double kPi = 3.14159265358979323846;
 
-enum class Drum { Kick, Snare, Hat };
-struct Hit {
-    double at;
-    Drum drum;
-};
+using testsupport::DrumTrack;
 
-// Mono samples of `hits` over `seconds`, the same drum sounds as the
-// rendered test tracks (tests/music).
-std::vector<float> render(const std::vector<Hit>& hits, double seconds) {
-    std::vector<float> out(size_t(seconds * kRate), 0.0f);
-    uint32_t noise = 12345;
-    auto random = [&] {
-        noise = noise * 1664525u + 1013904223u;
-        return double(noise >> 8) / double(1u << 24) * 2.0 - 1.0;
-    };
-    for (const Hit& hit : hits) {
-        const size_t from = size_t(hit.at * kRate);
-        for (size_t i = from; i < out.size() && i < from + size_t(0.4 * kRate); ++i) {
-            const double u = double(i) / kRate - hit.at;
-            double v = 0.0;
-            switch (hit.drum) {
-                case Drum::Kick:
-                    v = 0.9 * std::sin(2 * kPi * 55 * u * (1 + std::exp(-30 * u))) *
-                        std::exp(-10 * u);
-                    break;
-                case Drum::Snare:
-                    v = 0.35 * random() * std::exp(-22 * u) +
-                        0.3 * std::sin(2 * kPi * 190 * u) * std::exp(-18 * u);
-                    break;
-                case Drum::Hat:
-                    v = 0.3 * random() * std::exp(-110 * u);
-                    break;
-            }
-            out[i] += float(v);
-        }
-    }
-    return out;
-}
-
-struct Track {
-    std::string name;
-    std::vector<Hit> hits;
-    std::vector<double> beats;
-    double seconds;
-};
-
-// Beats of `beat` seconds from `from` to `until`: kick on 1 and 3 (twice as
-// loud on 1 with `accent`), snare on 2 and 4, hats on the eighths, and a hat
-// a third of a beat before each kick when `triplet` (a trap for a tracker:
-// it is louder than the others).
-void bars(Track* track, double from, double until, double beat, bool triplet, bool accent = false) {
-    int n = 0;
-    for (double t = from; t < until - 1e-9; t += beat, ++n) {
-        track->beats.push_back(t);
-        track->hits.push_back({t, n % 2 == 0 ? Drum::Kick : Drum::Snare});
-        if (accent && n % 4 == 0)
-            track->hits.push_back({t, Drum::Kick});
-        track->hits.push_back({t + beat / 2, Drum::Hat});
-        if (triplet && n % 2 == 1)
-            track->hits.push_back({t + 2 * beat / 3, Drum::Hat});
-    }
-}
-
-std::vector<Track> tracks() {
-    std::vector<Track> result;
-    Track steady120{"120 bpm with a triplet hat before the kick", {}, {}, 30.0};
-    bars(&steady120, 0.0, 30.0, 0.5, true);
-    result.push_back(steady120);
-    Track steady87{"87 bpm", {}, {}, 30.0};
-    bars(&steady87, 0.0, 30.0, 60.0 / 87.0, false);
-    result.push_back(steady87);
-    Track change{"100 to 140 bpm", {}, {}, 40.0};
-    bars(&change, 0.0, 16.8, 0.6, false);
-    bars(&change, 16.8, 40.0, 60.0 / 140.0, false);
-    result.push_back(change);
+std::vector<DrumTrack> tracks() {
+    std::vector<DrumTrack> result(3);
+    result[0].name = "120 bpm with a triplet hat before the kick";
+    result[0].seconds = 30.0;
+    result[0].addBars(0.0, 30.0, 0.5, true);
+    result[1].name = "87 bpm";
+    result[1].seconds = 30.0;
+    result[1].addBars(0.0, 30.0, 60.0 / 87.0);
+    result[2].name = "100 to 140 bpm";
+    result[2].seconds = 40.0;
+    result[2].addBars(0.0, 16.8, 0.6);
+    result[2].addBars(16.8, 40.0, 60.0 / 140.0);
     return result;
 }
 
@@ -101,9 +40,9 @@ constexpr double kLead = 0.1;  // the forecast is made this long before the beat
 constexpr size_t kBlock = 1024;
 
 TEST(LiveBeatTracker, ForecastsNineTenthsOfTheBeatsWithin50Milliseconds) {
-    for (const Track& track : tracks()) {
+    for (const DrumTrack& track : tracks()) {
         SCOPED_TRACE(track.name);
-        const std::vector<float> sound = render(track.hits, track.seconds);
+        const std::vector<float> sound = track.render(kRate);
         host::LiveBeatTracker tracker;
         size_t fed = 0, counted = 0, near = 0;
         std::string missed;
@@ -128,10 +67,11 @@ TEST(LiveBeatTracker, ForecastsNineTenthsOfTheBeatsWithin50Milliseconds) {
 }
 
 TEST(LiveBeatTracker, SilenceHasNoBeatAndTheCountGoesOnAfterIt) {
-    Track track{"120 bpm, a pause", {}, {}, 30.0};
-    bars(&track, 0.0, 12.0, 0.5, false, true);
-    bars(&track, 16.0, 30.0, 0.5, false, true);
-    const std::vector<float> sound = render(track.hits, track.seconds);
+    DrumTrack track;
+    track.seconds = 30.0;
+    track.addBars(0.0, 12.0, 0.5, false, true);
+    track.addBars(16.0, 30.0, 0.5, false, true);
+    const std::vector<float> sound = track.render(kRate);
     host::LiveBeatTracker tracker;
     auto feedUntil = [&](double seconds) {
         const size_t until = size_t(seconds * kRate);
