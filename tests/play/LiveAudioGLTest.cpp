@@ -145,7 +145,7 @@ class LiveAudioGLTest : public testsupport::GLTest {
     void SetUp() override {
         GLTest::SetUp();
         dir = fs::temp_directory_path() /
-              ("pyrovane-live-audio-" +
+              ("pyrovane-live-audio-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
