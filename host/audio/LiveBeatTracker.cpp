@@ -22,7 +22,7 @@ constexpr double kCombReach = 0.04;
 // The tempo of this much of the newest sound is taken when it is within
 // kLevelReach of the whole history's (which leaves out the metrical levels
 // 1.5 and 2 times away).
-constexpr double kRecentSeconds = 3.0;
+constexpr double kRecentSeconds = 2.5;
 constexpr double kLevelReach = 1.43;
 // Sound quieter than kSilenceDb for this long has no beat.
 constexpr double kSilentSeconds = 1.0;

@@ -2,7 +2,8 @@
 // block as a capture device hands them on: after a few seconds of warm-up
 // the beat it forecasts a tenth of a second ahead of each true beat lies
 // within 50 ms of it for at least 90 % of the beats, on steady tracks at
-// 120 and 87 bpm and across a change from 100 to 140 bpm; silence has no
+// 120 and 87 bpm and across a change from 100 to 140 bpm (every beat from
+// the fourth at the new tempo); silence has no
 // beat, and the count of beats and the bar line go on as it listens.
 #include <gtest/gtest.h>
 
@@ -20,7 +21,15 @@ constexpr double kRate = host::kEnvelopeSampleRate;
 
 using testsupport::DrumTrack;
 
-std::vector<DrumTrack> tracks() {
+// From here on every beat is forecast right; for the tempo change, from
+// the fourth beat at the new tempo (the third is the first that two new
+// intervals could foretell).
+struct Case {
+    DrumTrack track;
+    double settledFrom;
+};
+
+std::vector<Case> cases() {
     std::vector<DrumTrack> result(3);
     result[0].name = "120 bpm with a triplet hat before the kick";
     result[0].seconds = 30.0;
@@ -32,7 +41,7 @@ std::vector<DrumTrack> tracks() {
     result[2].seconds = 40.0;
     result[2].addBars(0.0, 16.8, 0.6);
     result[2].addBars(16.8, 40.0, 60.0 / 140.0);
-    return result;
+    return {{result[0], 5.0}, {result[1], 5.0}, {result[2], 16.8 + 3 * 60.0 / 140.0 - 1e-6}};
 }
 
 constexpr double kWarmUp = 5.0;
@@ -40,11 +49,12 @@ constexpr double kLead = 0.1;  // the forecast is made this long before the beat
 constexpr size_t kBlock = 1024;
 
 TEST(LiveBeatTracker, ForecastsNineTenthsOfTheBeatsWithin50Milliseconds) {
-    for (const DrumTrack& track : tracks()) {
+    for (const Case& c : cases()) {
+        const DrumTrack& track = c.track;
         SCOPED_TRACE(track.name);
         const std::vector<float> sound = track.render(kRate);
         host::LiveBeatTracker tracker;
-        size_t fed = 0, counted = 0, near = 0;
+        size_t fed = 0, counted = 0, near = 0, missedSettled = 0;
         std::string missed;
         for (const double beat : track.beats) {
             if (beat < kWarmUp)
@@ -60,9 +70,12 @@ TEST(LiveBeatTracker, ForecastsNineTenthsOfTheBeatsWithin50Milliseconds) {
                 ++near;
             else
                 missed += " " + std::to_string(beat) + " (" + std::to_string(forecast) + ")";
+            if (beat >= c.settledFrom && std::abs(forecast - beat) > 0.05)
+                ++missedSettled;
         }
         EXPECT_GE(double(near) / double(counted), 0.9)
             << near << " of " << counted << " beats; missed:" << missed;
+        EXPECT_EQ(missedSettled, 0u) << "missed:" << missed;
     }
 }
 
