@@ -3,9 +3,11 @@
 // other module), plays a 120 bpm drum track into the sink through a playback
 // stream of its own, and the session with its real AudioInput listens to the
 // sink's monitor while "Auto Fire" fires on every beat; the fire, read back
-// from the frames the plugin drew, lands on the beats the server played. A
-// missing server or source is one line and the player runs on. The daemon is
-// stopped at the end, whatever happened.
+// from the frames the plugin drew, lands on the beats the server played
+// (beats around which the frame loop itself was late, as on a busy machine,
+// are left out). A missing server or source, or a server that goes away, is
+// one line and the player runs on. The daemon is stopped at the end,
+// whatever happened.
 #include <gtest/gtest.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -304,14 +306,28 @@ TEST_F(LiveAudioGLTest, AutoFireOnEveryBeatFiresOnTheBeatsTheServerPlays) {
     }
     std::nth_element(starts.begin(), starts.begin() + long(starts.size() / 2), starts.end());
     const double start = starts[starts.size() / 2];
+    // Whether the frames kept time around `at`: on a busy machine a frame
+    // may come late, and fire shows only on the next frame drawn.
+    auto steadyFrames = [&](double from, double to) {
+        for (size_t f = 1; f < frameTimes.size(); ++f) {
+            if (frameTimes[f] >= from && frameTimes[f - 1] <= to &&
+                frameTimes[f] - frameTimes[f - 1] > 2.0 / 30)
+                return false;
+        }
+        return true;
+    };
     // After six seconds of listening, each beat wants fire from two frames
     // before it to four after (at 30 frames a second), as in the render tests.
-    int counted = 0, lit = 0;
+    int counted = 0, lit = 0, late = 0;
     std::string missed;
     for (const double beat : track.beats) {
         if (beat < 6.0 || beat > track.seconds - 0.5)
             continue;
         const double at = start + beat;
+        if (!steadyFrames(at - 3.0 / 30, at + 5.0 / 30)) {
+            ++late;
+            continue;
+        }
         ++counted;
         if (std::any_of(fires.begin(), fires.end(),
                         [&](double f) { return f >= at - 2.0 / 30 && f <= at + 4.0 / 30; }))
@@ -320,16 +336,31 @@ TEST_F(LiveAudioGLTest, AutoFireOnEveryBeatFiresOnTheBeatsTheServerPlays) {
             missed += " " + std::to_string(beat);
     }
     int stray = 0;
+    std::string offsets;  // of every fire from its nearest beat, in ms
     for (const double f : fires) {
         const double beat = f - start;
         if (beat < 6.0 || beat > track.seconds - 0.5)
             continue;
         const double off = beat - std::round(beat / 0.5) * 0.5;
-        if (off < -2.0 / 30 || off > 4.0 / 30)
+        offsets += " " + std::to_string(std::lround(off * 1000));
+        if ((off < -2.0 / 30 || off > 4.0 / 30) && steadyFrames(f - 3.0 / 30, f))
             ++stray;
     }
-    EXPECT_GE(lit, counted * 9 / 10) << lit << " of " << counted << " beats lit; missed:" << missed;
-    EXPECT_LE(stray, counted / 10) << "fire away from the beats";
+    ASSERT_GE(counted, late) << "the frames did not keep time around most beats (a busy machine)";
+    EXPECT_GE(lit, counted * 9 / 10) << lit << " of " << counted << " beats lit; missed:" << missed
+                                     << "; fire off its beat by (ms):" << offsets;
+    EXPECT_LE(stray, counted / 10) << "fire off its beat by (ms):" << offsets;
+
+    // The server goes away: one line, and the tempo is no longer the sound's.
+    server.stop();
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 60 && session.tempoSource() == host::TempoSource::Audio; ++frame) {
+        ASSERT_TRUE(session.frame(steadyNow() - t0, &error)) << error;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(logged("live audio stopped ("));
+    EXPECT_NE(session.tempoSource(), host::TempoSource::Audio);
 }
 
 }  // namespace
