@@ -3,11 +3,11 @@
 // other module), plays a 120 bpm drum track into the sink through a playback
 // stream of its own, and the session with its real AudioInput listens to the
 // sink's monitor while "Auto Fire" fires on every beat; the fire, read back
-// from the frames the plugin drew, lands on the beats the server played
-// (beats around which the frame loop itself was late, as on a busy machine,
-// are left out). A missing server or source, or a server that goes away, is
-// one line and the player runs on. The daemon is stopped at the end,
-// whatever happened.
+// from the frames the plugin drew, lands within -2..+4 frames of the beats
+// the server played (frames counted as drawn, so a frame loop that runs late
+// on a busy machine is not held against the beat). A missing server or source, or a server that
+// goes away, is one line and the player runs on. The daemon is stopped at the end, whatever
+// happened.
 #include <gtest/gtest.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -263,17 +263,20 @@ TEST_F(LiveAudioGLTest, AutoFireOnEveryBeatFiresOnTheBeatsTheServerPlays) {
         playing = false;
     });
 
-    // Frames at 30 a second while it plays; the fresh warm pixels of each.
+    // Frames while it plays; the fresh warm pixels of each.
     std::vector<double> frameTimes;
     std::vector<int> fresh;
     std::vector<bool> before;
     bool audioDrove = false;
     const double t0 = steadyNow();
-    for (int frame = 0; playing; ++frame) {
-        const double due = t0 + frame / 30.0;
+    // A frame a thirtieth of a second after the one before (a late frame
+    // is not made up for, as a screen's refresh does not).
+    double due = t0;
+    while (playing) {
         std::this_thread::sleep_for(
             std::chrono::duration<double>(std::max(0.0, due - steadyNow())));
         const double now = steadyNow();
+        due = std::max(due, now) + 1.0 / 30;
         ASSERT_TRUE(session.frame(now - t0, &error)) << error;
         audioDrove = audioDrove || session.tempoSource() == host::TempoSource::Audio;
         const std::vector<uint8_t> pixels = session.target().readRGBA8();
@@ -295,61 +298,62 @@ TEST_F(LiveAudioGLTest, AutoFireOnEveryBeatFiresOnTheBeatsTheServerPlays) {
     EXPECT_TRUE(audioDrove);
     EXPECT_TRUE(logged("tempo from live audio"));
 
-    // Where fire starts: more fresh warm pixels than in any of the three
-    // frames before.
+    // Where fire starts (frame numbers): more fresh warm pixels than in any
+    // of the three frames before.
     std::vector<double> fires;
     for (size_t f = 1; f < fresh.size(); ++f) {
         const int recent =
             *std::max_element(fresh.begin() + long(f >= 3 ? f - 3 : 0), fresh.begin() + long(f));
         if (fresh[f] >= recent + 5)
-            fires.push_back(frameTimes[f]);
+            fires.push_back(double(f));
     }
     std::nth_element(starts.begin(), starts.begin() + long(starts.size() / 2), starts.end());
     const double start = starts[starts.size() / 2];
-    // Whether the frames kept time around `at`: on a busy machine a frame
-    // may come late, and fire shows only on the next frame drawn.
-    auto steadyFrames = [&](double from, double to) {
-        for (size_t f = 1; f < frameTimes.size(); ++f) {
-            if (frameTimes[f] >= from && frameTimes[f - 1] <= to &&
-                frameTimes[f] - frameTimes[f - 1] > 2.0 / 30)
-                return false;
-        }
-        return true;
+    // Where a steady time falls among the frames drawn, as a frame number
+    // with a fraction: frames are counted as drawn, so on a busy machine (or
+    // a sanitizer build) where frames come late, four frames are longer.
+    auto frameOf = [&](double at) {
+        const size_t next =
+            size_t(std::lower_bound(frameTimes.begin(), frameTimes.end(), at) - frameTimes.begin());
+        if (next == 0 || next == frameTimes.size())
+            return double(next);
+        const double earlier = frameTimes[next - 1], later = frameTimes[next];
+        return double(next - 1) + (at - earlier) / (later - earlier);
     };
     // After six seconds of listening, each beat wants fire from two frames
-    // before it to four after (at 30 frames a second), as in the render tests.
-    int counted = 0, lit = 0, late = 0;
+    // before it to four after, as in the render tests.
+    int counted = 0, lit = 0;
     std::string missed;
+    std::vector<double> beatFrames;
     for (const double beat : track.beats) {
         if (beat < 6.0 || beat > track.seconds - 0.5)
             continue;
-        const double at = start + beat;
-        if (!steadyFrames(at - 3.0 / 30, at + 5.0 / 30)) {
-            ++late;
-            continue;
-        }
+        const double frame = frameOf(start + beat);
+        beatFrames.push_back(frame);
         ++counted;
         if (std::any_of(fires.begin(), fires.end(),
-                        [&](double f) { return f >= at - 2.0 / 30 && f <= at + 4.0 / 30; }))
+                        [&](double f) { return f >= frame - 2.0 && f <= frame + 4.0; }))
             ++lit;
         else
             missed += " " + std::to_string(beat);
     }
     int stray = 0;
-    std::string offsets;  // of every fire from its nearest beat, in ms
+    std::string offsets;  // every fire's frames from its nearest beat
     for (const double f : fires) {
-        const double beat = f - start;
-        if (beat < 6.0 || beat > track.seconds - 0.5)
+        if (beatFrames.empty() || f < beatFrames.front() - 2.0 || f > beatFrames.back() + 4.0)
             continue;
-        const double off = beat - std::round(beat / 0.5) * 0.5;
-        offsets += " " + std::to_string(std::lround(off * 1000));
-        if ((off < -2.0 / 30 || off > 4.0 / 30) && steadyFrames(f - 3.0 / 30, f))
+        double off = 1e9;
+        for (const double b : beatFrames) {
+            if (std::abs(f - b) < std::abs(off))
+                off = f - b;
+        }
+        offsets += " " + std::to_string(off).substr(0, 5);
+        if (off < -2.0 || off > 4.0)
             ++stray;
     }
-    ASSERT_GE(counted, late) << "the frames did not keep time around most beats (a busy machine)";
     EXPECT_GE(lit, counted * 9 / 10) << lit << " of " << counted << " beats lit; missed:" << missed
-                                     << "; fire off its beat by (ms):" << offsets;
-    EXPECT_LE(stray, counted / 10) << "fire off its beat by (ms):" << offsets;
+                                     << "; fire off its beat by (frames):" << offsets;
+    EXPECT_LE(stray, counted / 10) << "fire off its beat by (frames):" << offsets;
 
     // The server goes away: one line, and the tempo is no longer the sound's.
     server.stop();
