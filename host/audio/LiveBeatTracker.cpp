@@ -24,6 +24,7 @@ constexpr double kCombReach = 0.04;
 // 1.5 and 2 times away).
 constexpr double kRecentSeconds = 2.5;
 constexpr double kLevelReach = 1.43;
+constexpr size_t kLevelUpdates = 8;
 // Sound quieter than kSilenceDb for this long has no beat.
 constexpr double kSilentSeconds = 1.0;
 // Of the bass on the four counts of a bar: how much a new beat adds, and
@@ -104,17 +105,23 @@ void LiveBeatTracker::update() {
                                     window_.level.end(), [](float db) { return db <= kSilenceDb; });
     if (silent) {
         beat_.period = 0.0;
+        levelPeriod_ = 0.0;
         return;
     }
     const std::vector<float> novelty = onsetNovelty(window_);
-    const TempoEstimate tempo = estimateTempo(novelty);
-    if (tempo.period <= 0.0) {
+    // The whole history's tempo and level change slowly: it is worked out
+    // again every kLevelUpdates updates, or at once while there is none.
+    if (levelPeriod_ <= 0.0 || ++sinceLevel_ >= kLevelUpdates) {
+        levelPeriod_ = estimateTempo(novelty).period;
+        sinceLevel_ = 0;
+    }
+    if (levelPeriod_ <= 0.0) {
         beat_.period = 0.0;
         return;
     }
     // The tempo of the last seconds alone follows a change sooner; it is
     // taken when it is near the whole history's, so at the same level.
-    double estimate = tempo.period;
+    double estimate = levelPeriod_;
     const size_t recent = size_t(kRecentSeconds * OnsetEnvelope::rate());
     if (count > recent) {
         recent_.assign(novelty.end() - long(recent), novelty.end());

@@ -48,6 +48,8 @@ class LiveBeatTracker {
     size_t sinceUpdate_ = 0;
     OnsetEnvelope window_;  // the ring in order, for the analysis
     std::vector<float> recent_;
+    double levelPeriod_ = 0.0;  // hops a beat, of the whole history
+    size_t sinceLevel_ = 0;     // updates since it was worked out
     LiveBeat beat_;
     // Bass on the beats of each count in the bar, fading.
     std::array<float, 4> barBass_{};

@@ -8,15 +8,12 @@
 // the player runs on its other tempo sources.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "host/audio/LiveBeat.h"
-#include "host/audio/LiveBeatTracker.h"
-
-struct pa_simple;
 
 namespace host {
 
@@ -32,7 +29,7 @@ class AudioInput {
     // fire comes that much earlier. False with one line in `error`.
     bool start(const std::string& device, double latencySeconds, std::string* error);
     void stop();
-    bool running() const { return thread_.joinable(); }
+    bool running() const { return listening_ != nullptr; }
     // The source listened to, once started.
     const std::string& sourceName() const { return sourceName_; }
 
@@ -41,34 +38,29 @@ class AudioInput {
     // The beat never runs back by less than half a beat, so a forecast
     // moved a little earlier does not count a beat twice.
     bool beatAt(double steadySeconds, double* bpm, float* barPhase);
-    // What ended the listening, once; empty while it runs.
+    // What ended the listening, once; empty while it runs. A source that
+    // has sent nothing for a second has no beat.
     std::string takeError();
 
     static double steadyClockSeconds();
     static constexpr size_t kBlock = 1024;  // samples a read, 46 ms
+    static constexpr double kQuiet = 1.0;   // seconds without a read: no beat
+    static constexpr double kStopWait = 2.0;
 
   private:
-    void listen();
-    void publish(const LiveBeat& beat);
+    // What the listening thread touches, shared with it: a thread stuck in
+    // a read from a server that went away is let go at stop() and frees it
+    // when it ends, so stopping never hangs the player.
+    struct Listening;
 
-    pa_simple* stream_ = nullptr;
+    std::shared_ptr<Listening> listening_;
     std::string sourceName_;
     double latency_ = 0.0;
     std::thread thread_;
-    std::atomic<bool> stopping_{false};
-    LiveBeatTracker tracker_;  // the listening thread's
-    // The beat on the steady clock, as published.
-    std::atomic<uint64_t> sequence_{0};
-    std::atomic<double> at_{0.0}, period_{0.0};
-    std::atomic<int64_t> number_{0};
-    std::atomic<int> downbeat_{0};
     // The frame loop's.
     LiveBeat seen_;
     double lastPosition_ = 0.0;
     bool hadBeat_ = false;
-    // The listening thread writes failure_ once, then sets failed_.
-    std::string failure_;
-    std::atomic<bool> failed_{false};
     bool failureTaken_ = false;
 };
 

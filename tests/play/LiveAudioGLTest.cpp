@@ -355,16 +355,21 @@ TEST_F(LiveAudioGLTest, AutoFireOnEveryBeatFiresOnTheBeatsTheServerPlays) {
                                      << "; fire off its beat by (frames):" << offsets;
     EXPECT_LE(stray, counted / 10) << "fire off its beat by (frames):" << offsets;
 
-    // The server goes away: one line, and the tempo is no longer the sound's.
+    // The server goes away: the read fails (one line) or stalls, and within
+    // a second or two the tempo is no longer the sound's; the session still
+    // stops at once.
     server.stop();
     testing::internal::CaptureStderr();
-    for (int frame = 0; frame < 60 && session.tempoSource() == host::TempoSource::Audio; ++frame) {
+    for (int frame = 0; frame < 150 && session.tempoSource() == host::TempoSource::Audio; ++frame) {
         ASSERT_TRUE(session.frame(steadyNow() - t0, &error)) << error;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(logged("live audio stopped ("));
+    EXPECT_TRUE(logged("live audio has no beat; tempo from taps and /bpm"));
     EXPECT_NE(session.tempoSource(), host::TempoSource::Audio);
+    const double stopping = steadyNow();
+    session.finish();
+    EXPECT_LT(steadyNow() - stopping, host::AudioInput::kStopWait + 1.0);
 }
 
 }  // namespace
