@@ -74,7 +74,7 @@ for deb in "$plugin_deb" "$tools_deb"; do
 done
 plugin_depends=$(field "$plugin_deb" Depends)
 echo "$plugin_depends" | grep -q libpolyclipping22 || fail "pyrovane depends on no polygon clipper"
-echo "$plugin_depends" | grep -Eq 'aubio|glfw|asound|rtmidi|liblo|stb|imgui|png' &&
+echo "$plugin_depends" | grep -Eq 'aubio|glfw|asound|pulse|rtmidi|liblo|stb|imgui|png' &&
   fail "pyrovane depends on more than the plugin links: $plugin_depends"
 field "$tools_deb" Depends | grep -q "^pyrovane (= $deb_version), " ||
   fail "pyrovane-tools does not depend on pyrovane (= $deb_version): $(field "$tools_deb" Depends)"

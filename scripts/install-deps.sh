@@ -12,9 +12,11 @@ packages=(
   clang-14 libclang-rt-14-dev lld-14 clang-format
   g++-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev lintian unzip help2man man-db
   libglfw3-dev libimgui-dev xdotool imagemagick
-  libaubio-dev liblo-dev librtmidi-dev libasound2-dev
+  libaubio-dev liblo-dev librtmidi-dev libasound2-dev libpulse-dev
   # play --link; its test runs in a network namespace of its own (ip, unshare).
   ableton-link-dev iproute2 util-linux
+  # A sound server of the tests' own for live audio (tests/play), and its tools.
+  pulseaudio pulseaudio-utils
   # Songs with charts whose tempo maps give their beats (tests/music).
   fretsonfire-songs-sectoid fretsonfire-songs-muldjord
 )

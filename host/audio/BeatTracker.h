@@ -1,6 +1,5 @@
-// The beats of a whole track from its onset envelope: the novelty (onset
-// strength with the bass counted three times, less its local mean, in units
-// of its spread), the tempo and its metrical level (TempoEstimate), the beats
+// The beats of a whole track from its onset envelope: the novelty
+// (OnsetNovelty), the tempo and its metrical level (TempoEstimate), the beats
 // by dynamic programming (BeatPlacement), then the beats in silence dropped
 // and the bar phase chosen (BarPhase).
 #pragma once

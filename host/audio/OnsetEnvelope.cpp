@@ -78,6 +78,12 @@ OnsetEnvelope OnsetEnvelopeBuilder::finish() {
     return result;
 }
 
+void OnsetEnvelopeBuilder::dropHops() {
+    envelope_.strength.clear();
+    envelope_.bass.clear();
+    envelope_.level.clear();
+}
+
 void OnsetEnvelopeBuilder::analyseWindow() {
     static thread_local RealFft spectrum(kEnvelopeWindow);
     static const BandTable bands_;

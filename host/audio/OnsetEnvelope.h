@@ -42,6 +42,10 @@ class OnsetEnvelopeBuilder {
     void add(const float* samples, size_t count);
     // The envelope so far; the builder is empty afterwards.
     OnsetEnvelope finish();
+    // The hops analysed so far. A live reader takes them, then drops them:
+    // the builder keeps its place in the sound and its memory stays bounded.
+    const OnsetEnvelope& hops() const { return envelope_; }
+    void dropHops();
 
   private:
     void analyseWindow();

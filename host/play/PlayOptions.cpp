@@ -54,7 +54,10 @@ const char* const kPlayHelpFooter =
     "Tempo: --link joins an Ableton Link session (tap, /bpm and the BPM field set its\n"
     "  tempo). The first of these drives: Link, MIDI clock, live audio, then the latest\n"
     "  of a tap, /bpm, the BPM field and a recalled preset; at start --bpm, else the\n"
-    "  preset's tempo.\n";
+    "  preset's tempo.\n"
+    "Live audio (--audio-in [SOURCE], a PulseAudio or PipeWire source; default the\n"
+    "  default source, e.g. a sink's .monitor): its beat drives the tempo after Link and\n"
+    "  MIDI clock; --audio-latency MS (default 40) fires that much earlier.\n";
 
 PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
     app.add_option("PLUGIN", plugin_, "the FFGL plugin library (.so)")->required();
@@ -98,6 +101,13 @@ PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
     app.add_option("--midi-map", midiMap_, "MIDI mappings: loaded at start, saved on learning")
         ->type_name("FILE.json");
     app.add_flag("--link", link_, "take tempo and beat from an Ableton Link session");
+    app.add_option("--audio-in", audioIn_,
+                   "follow the beat of a sound source (default: the default source)")
+        ->type_name("[SOURCE]")
+        ->expected(0, 1);
+    app.add_option("--audio-latency", audioLatency_,
+                   "fire this much before the beat heard live, default 40")
+        ->type_name("MS");
     app.footer(kPlayHelpFooter);
 }
 
@@ -186,6 +196,18 @@ bool PlayCommandLine::finishShowControl(PlayOptions* result, std::string* error)
         if (!result->midi)
             return fail(error, "--midi-map needs --midi");
         result->midiMapPath = midiMap_;
+    }
+    result->audioIn = app_.count("--audio-in") > 0;
+    result->audioDevice = audioIn_;
+    if (!audioLatency_.empty()) {
+        if (!result->audioIn)
+            return fail(error, "--audio-latency needs --audio-in");
+        char* end = nullptr;
+        const double ms = std::strtod(audioLatency_.c_str(), &end);
+        if (*end != '\0' || !(ms >= 0.0) || ms > 1000.0)
+            return fail(error, "--audio-latency wants milliseconds from 0 to 1000, not \"" +
+                                   audioLatency_ + "\"");
+        result->audioLatency = ms / 1000.0;
     }
     return true;
 }

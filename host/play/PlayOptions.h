@@ -37,6 +37,9 @@ struct PlayOptions {
     std::string midiPort;  // empty: the first port (or one of our own)
     std::string midiMapPath = "midi-map.json";
     bool link = false;  // join an Ableton Link session for tempo and beat
+    bool audioIn = false;
+    std::string audioDevice;     // empty: the sound server's default source
+    double audioLatency = 0.04;  // seconds the beat is forecast ahead
 };
 
 class PlayCommandLine {
@@ -54,7 +57,7 @@ class PlayCommandLine {
     std::string plugin_, input_, size_, preset_, setup_, cues_, bpm_, space_, fullscreen_;
     std::string outputMonitor_, bank_, morph_;
     std::string record_ = "recording.mp4", recordFps_ = "30";
-    std::string osc_, oscHost_ = "127.0.0.1", midi_, midiMap_;
+    std::string osc_, oscHost_ = "127.0.0.1", midi_, midiMap_, audioIn_, audioLatency_;
     std::vector<std::string> settings_;
     bool loop_ = false, singleWindow_ = false, link_ = false;
 };

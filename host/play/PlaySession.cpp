@@ -214,7 +214,21 @@ bool PlaySession::startShowControl(const PlayOptions& options, std::string* erro
         else
             report(why);
     }
+    if (options.audioIn) {
+        std::string why;
+        if (audio_.start(options.audioDevice, options.audioLatency, &why))
+            report("live audio from " + audio_.sourceName());
+        else
+            report(why);
+    }
     return true;
+}
+
+bool PlaySession::hearAudio(LiveTempo* heard) {
+    const std::string stopped = audio_.takeError();
+    if (!stopped.empty())
+        report(stopped);
+    return audio_.beatAt(AudioInput::steadyClockSeconds(), &heard->bpm, &heard->barPhase);
 }
 
 void PlaySession::reportControlError(const std::string& line, double seconds) {
@@ -471,12 +485,17 @@ bool PlaySession::frame(double seconds, std::string* error) {
         session_.instance().setTime(seconds);
     // One source drives the beat (TempoPrecedence.h): the live ones say so
     // in the log when they start and stop driving.
+    LiveTempo heard;
+    const bool audioDrives = hearAudio(&heard);
     const TempoSource driving =
-        drivingTempoSource({link_.joined(), midiClock_.drives(seconds), false, tempoSource_});
+        drivingTempoSource({link_.joined(), midiClock_.drives(seconds), audioDrives, tempoSource_});
     const TempoSource live = isLiveTempoSource(driving) ? driving : TempoSource::None;
     if (live != liveDrove_) {
-        report(std::string("tempo from ") +
-               (live == TempoSource::None ? "taps and /bpm" : tempoSourceText(live)));
+        if (liveDrove_ == TempoSource::Audio && live == TempoSource::None)
+            report("live audio has no beat; tempo from taps and /bpm");
+        else
+            report(std::string("tempo from ") +
+                   (live == TempoSource::None ? "taps and /bpm" : tempoSourceText(live)));
         liveDrove_ = live;
     }
     tempoStatus_ = {driving, 0.0, 0.0f, 0};
@@ -485,6 +504,8 @@ bool PlaySession::frame(double seconds, std::string* error) {
         tempoStatus_ = {driving, beat.bpm, beat.barPhase, beat.peers};
     } else if (driving == TempoSource::MidiClock) {
         tempoStatus_ = {driving, midiClock_.bpm(), midiClock_.barPhase(seconds), 0};
+    } else if (driving == TempoSource::Audio) {
+        tempoStatus_ = {driving, heard.bpm, heard.barPhase, 0};
     } else if (tempo_.bpm() > 0.0) {
         tempoStatus_ = {driving, tempo_.bpm(), tempo_.barPhase(seconds), 0};
     }
@@ -545,6 +566,7 @@ void PlaySession::finish() {
     osc_.stop();
     midi_.stop();
     link_.stop();
+    audio_.stop();
     live_.stop();
     session_.finish();
     takePluginLog();

@@ -16,6 +16,7 @@
 #include "host/instance/ParameterSetting.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
+#include "host/play/AudioInput.h"
 #include "host/play/KeyMap.h"
 #include "host/play/LinkSession.h"
 #include "host/play/LiveCues.h"
@@ -81,6 +82,7 @@ class PlaySession {
     // x2, /2: the tempo times `factor`, its source kept.
     void scaleTempo(double factor, double seconds);
     void nudgeTempo(double seconds) { tempo_.nudge(seconds); }
+    // What last set the held tempo (a tap, /bpm, the BPM field, a preset).
     TempoSource tempoSource() const { return tempoSource_; }
     // The tempo the plugin got on the last frame, and from where.
     const TempoStatus& tempoStatus() const { return tempoStatus_; }
@@ -153,6 +155,13 @@ class PlaySession {
     bool startShowControl(const PlayOptions& options, std::string* error);
     void takeShowControl(double seconds);
     void reportControlError(const std::string& line, double seconds);
+    // Whether live audio hears a beat now, and its tempo and bar phase; a
+    // sound server that went away is reported here.
+    struct LiveTempo {
+        double bpm = 0.0;
+        float barPhase = 0.0f;
+    };
+    bool hearAudio(LiveTempo* heard);
     bool save(const std::string& path, std::string* saved);
     // The lines about a preset just read, and its mark in the bank.
     void reportPreset(const std::string& path, const StartValues& values);
@@ -188,6 +197,9 @@ class PlaySession {
     LinkSession link_;
     TempoSource liveDrove_ = TempoSource::None;  // for the line that says which source drives
     TempoStatus tempoStatus_;
+    // Live audio (--audio-in); while it hears a beat it drives the tempo,
+    // after Link and MIDI clock, before the held tempo.
+    AudioInput audio_;
     std::unique_ptr<MidiMap> midiMap_;
     std::string midiMapPath_;
     // Bad OSC or MIDI messages: at most one line a second, with a count of

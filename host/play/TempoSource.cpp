@@ -21,7 +21,7 @@ const char* tempoSourceText(TempoSource source) {
         case TempoSource::MidiClock:
             return "MIDI clock";
         case TempoSource::Audio:
-            return "audio";
+            return "live audio";
     }
     return "";
 }

@@ -17,7 +17,7 @@ enum class TempoSource {
     Audio,
 };
 
-// "tap", "OSC", "Link", "MIDI clock", "audio", "the effect's own 120 bpm"...
+// "tap", "OSC", "Link", "MIDI clock", "live audio", "the effect's own 120 bpm"...
 const char* tempoSourceText(TempoSource source);
 
 }  // namespace host

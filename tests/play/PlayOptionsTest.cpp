@@ -53,6 +53,26 @@ TEST(PlayOptionsTest, ShowControl) {
     EXPECT_EQ(options.oscHost, "0.0.0.0");
     EXPECT_EQ(options.midiPort, "nanoKONTROL");
     EXPECT_EQ(options.midiMapPath, "midi-map.json");
+    EXPECT_FALSE(options.audioIn);
+}
+
+TEST(PlayOptionsTest, LiveAudio) {
+    host::PlayOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parsePlayOptions({"fx.so", "--audio-in"}, &options, &error)) << error;
+    EXPECT_TRUE(options.audioIn);
+    EXPECT_EQ(options.audioDevice, "");
+    EXPECT_DOUBLE_EQ(options.audioLatency, 0.04);
+    ASSERT_TRUE(host::parsePlayOptions(
+        {"fx.so", "--audio-in", "mixer.monitor", "--audio-latency", "0"}, &options, &error))
+        << error;
+    EXPECT_EQ(options.audioDevice, "mixer.monitor");
+    EXPECT_DOUBLE_EQ(options.audioLatency, 0.0);
+    ASSERT_TRUE(host::parsePlayOptions({"fx.so", "--audio-latency", "120.5", "--audio-in"},
+                                       &options, &error))
+        << error;
+    EXPECT_EQ(options.audioDevice, "");
+    EXPECT_DOUBLE_EQ(options.audioLatency, 0.1205);
 }
 
 TEST(PlayOptionsTest, WindowsBankAndMorph) {
@@ -97,6 +117,10 @@ TEST(PlayOptionsTest, MistakesNameTheirOption) {
         {{"fx.so", "--morph", "-1"}, "--morph wants seconds from 0 to 600"},
         {{"fx.so", "--morph", "nan"}, "--morph wants seconds from 0 to 600"},
         {{"fx.so", "--morph", "1e9"}, "--morph wants seconds from 0 to 600"},
+        {{"fx.so", "--audio-latency", "30"}, "--audio-latency needs --audio-in"},
+        {{"fx.so", "--audio-in", "--audio-latency", "-5"}, "--audio-latency wants milliseconds"},
+        {{"fx.so", "--audio-in", "--audio-latency", "2000"}, "--audio-latency wants milliseconds"},
+        {{"fx.so", "--audio-in", "--audio-latency", "ms"}, "--audio-latency wants milliseconds"},
     };
     for (const auto& c : cases) {
         host::PlayOptions options;
