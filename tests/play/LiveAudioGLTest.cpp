@@ -205,6 +205,163 @@ TEST_F(LiveAudioGLTest, NoSoundServerIsOneLineAndThePlayerRunsOn) {
     EXPECT_EQ(session.tempoSource(), host::TempoSource::None);
 }
 
+// The frames drawn while a track plays, and the fresh warm pixels of each.
+struct WatchedFrames {
+    std::vector<double> times;  // steady clock
+    std::vector<int> fresh;
+    bool audioDrove = false;
+};
+
+// How the fire of the frames drawn lines up with a track's beats.
+struct BeatScore {
+    int counted = 0;
+    int lit = 0;
+    int stray = 0;
+    std::string missed;
+    std::string offsets;  // every fire's frames from its nearest beat
+};
+
+// Plays a track into the server's sink in blocks, on a thread of its own;
+// each write tells when the sound written so far will have played, which
+// places the track's start on the steady clock.
+class TrackPlayer {
+  public:
+    TrackPlayer(SoundServer& server, const std::vector<float>& sound) {
+        thread_ = std::thread([this, &server, &sound] { play(server, sound); });
+    }
+    ~TrackPlayer() { join(); }
+    bool playing() const { return playing_; }
+    void join() {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    const std::string& error() const { return error_; }
+    // The median of the starts each block's latency gives.
+    double start() {
+        std::nth_element(starts_.begin(), starts_.begin() + long(starts_.size() / 2),
+                         starts_.end());
+        return starts_[starts_.size() / 2];
+    }
+    bool started() const { return !starts_.empty(); }
+
+  private:
+    void play(SoundServer& server, const std::vector<float>& sound) {
+        int code = 0;
+        pa_simple* out = server.openPlayback(&code);
+        if (!out) {
+            error_ = pa_strerror(code);
+            playing_ = false;
+            return;
+        }
+        constexpr size_t kBlock = 1024;
+        for (size_t at = 0; at + kBlock <= sound.size(); at += kBlock) {
+            if (pa_simple_write(out, sound.data() + at, kBlock * sizeof(float), &code) < 0) {
+                error_ = pa_strerror(code);
+                break;
+            }
+            const pa_usec_t latency = pa_simple_get_latency(out, &code);
+            starts_.push_back(steadyNow() + double(latency) * 1e-6 - double(at + kBlock) / kRate);
+        }
+        pa_simple_drain(out, &code);
+        pa_simple_free(out);
+        playing_ = false;
+    }
+
+    std::atomic<bool> playing_{true};
+    std::vector<double> starts_;
+    std::string error_;
+    std::thread thread_;
+};
+
+// Draws a frame a thirtieth of a second after the one before while the
+// track plays (a late frame is not made up for, as a screen's refresh does
+// not), counting each frame's fresh warm pixels.
+void watchFrames(host::PlaySession& session, const TrackPlayer& player, double t0,
+                 WatchedFrames* watched) {
+    std::string error;
+    std::vector<bool> before;
+    double due = t0;
+    while (player.playing()) {
+        std::this_thread::sleep_for(
+            std::chrono::duration<double>(std::max(0.0, due - steadyNow())));
+        const double now = steadyNow();
+        due = std::max(due, now) + 1.0 / 30;
+        ASSERT_TRUE(session.frame(now - t0, &error)) << error;
+        watched->audioDrove =
+            watched->audioDrove || session.tempoStatus().source == host::TempoSource::Audio;
+        const std::vector<uint8_t> pixels = session.target().readRGBA8();
+        std::vector<bool> warm(pixels.size() / 4);
+        int count = 0;
+        for (size_t i = 0; i < warm.size(); ++i) {
+            const uint8_t* p = &pixels[i * 4];
+            warm[i] = p[0] > 100 && p[0] > p[2];
+            if (warm[i] && (before.empty() || !before[i]))
+                ++count;
+        }
+        watched->times.push_back(now);
+        watched->fresh.push_back(count);
+        before = std::move(warm);
+    }
+}
+
+// Where fire starts (frame numbers): more fresh warm pixels than in any of
+// the three frames before.
+std::vector<double> fireStarts(const std::vector<int>& fresh) {
+    std::vector<double> fires;
+    for (size_t f = 1; f < fresh.size(); ++f) {
+        const int recent =
+            *std::max_element(fresh.begin() + long(f >= 3 ? f - 3 : 0), fresh.begin() + long(f));
+        if (fresh[f] >= recent + 5)
+            fires.push_back(double(f));
+    }
+    return fires;
+}
+
+// After six seconds of listening, each beat wants fire from two frames
+// before it to four after, as in the render tests. Frames are counted as
+// drawn, so on a busy machine (or a sanitizer build) where frames come late,
+// four frames are longer.
+BeatScore scoreBeats(const std::vector<double>& beats, double trackSeconds, double start,
+                     const WatchedFrames& watched) {
+    const std::vector<double>& times = watched.times;
+    auto frameOf = [&](double at) {
+        const size_t next =
+            size_t(std::lower_bound(times.begin(), times.end(), at) - times.begin());
+        if (next == 0 || next == times.size())
+            return double(next);
+        const double earlier = times[next - 1], later = times[next];
+        return double(next - 1) + (at - earlier) / (later - earlier);
+    };
+    const std::vector<double> fires = fireStarts(watched.fresh);
+    BeatScore score;
+    std::vector<double> beatFrames;
+    for (const double beat : beats) {
+        if (beat < 6.0 || beat > trackSeconds - 0.5)
+            continue;
+        const double frame = frameOf(start + beat);
+        beatFrames.push_back(frame);
+        ++score.counted;
+        if (std::any_of(fires.begin(), fires.end(),
+                        [&](double f) { return f >= frame - 2.0 && f <= frame + 4.0; }))
+            ++score.lit;
+        else
+            score.missed += " " + std::to_string(beat);
+    }
+    for (const double f : fires) {
+        if (beatFrames.empty() || f < beatFrames.front() - 2.0 || f > beatFrames.back() + 4.0)
+            continue;
+        double off = 1e9;
+        for (const double b : beatFrames) {
+            if (std::abs(f - b) < std::abs(off))
+                off = f - b;
+        }
+        score.offsets += " " + std::to_string(off).substr(0, 5);
+        if (off < -2.0 || off > 4.0)
+            ++score.stray;
+    }
+    return score;
+}
+
 TEST_F(LiveAudioGLTest, AutoFireOnEveryBeatFiresOnTheBeatsTheServerPlays) {
     std::string why;
     ASSERT_TRUE(server.start(dir, &why)) << why;
@@ -231,129 +388,26 @@ TEST_F(LiveAudioGLTest, AutoFireOnEveryBeatFiresOnTheBeatsTheServerPlays) {
     ASSERT_TRUE(started) << error;
     ASSERT_TRUE(logged("live audio from beats.monitor"));
 
-    // The track, played into the sink in blocks; each write tells when the
-    // sound written so far will have played, which places the track's start
-    // on the steady clock.
     testsupport::DrumTrack track;
     track.seconds = 14.0;
     track.addBars(0.0, track.seconds, 0.5);
     const std::vector<float> sound = track.render(kRate);
-    std::atomic<bool> playing{true};
-    std::vector<double> starts;
-    std::string playError;
-    std::thread player([&] {
-        int code = 0;
-        pa_simple* out = server.openPlayback(&code);
-        if (!out) {
-            playError = pa_strerror(code);
-            playing = false;
-            return;
-        }
-        constexpr size_t kBlock = 1024;
-        for (size_t at = 0; at + kBlock <= sound.size(); at += kBlock) {
-            if (pa_simple_write(out, sound.data() + at, kBlock * sizeof(float), &code) < 0) {
-                playError = pa_strerror(code);
-                break;
-            }
-            const pa_usec_t latency = pa_simple_get_latency(out, &code);
-            starts.push_back(steadyNow() + double(latency) * 1e-6 - double(at + kBlock) / kRate);
-        }
-        pa_simple_drain(out, &code);
-        pa_simple_free(out);
-        playing = false;
-    });
-
-    // Frames while it plays; the fresh warm pixels of each.
-    std::vector<double> frameTimes;
-    std::vector<int> fresh;
-    std::vector<bool> before;
-    bool audioDrove = false;
+    TrackPlayer player(server, sound);
+    WatchedFrames watched;
     const double t0 = steadyNow();
-    // A frame a thirtieth of a second after the one before (a late frame
-    // is not made up for, as a screen's refresh does not).
-    double due = t0;
-    while (playing) {
-        std::this_thread::sleep_for(
-            std::chrono::duration<double>(std::max(0.0, due - steadyNow())));
-        const double now = steadyNow();
-        due = std::max(due, now) + 1.0 / 30;
-        ASSERT_TRUE(session.frame(now - t0, &error)) << error;
-        audioDrove = audioDrove || session.tempoStatus().source == host::TempoSource::Audio;
-        const std::vector<uint8_t> pixels = session.target().readRGBA8();
-        std::vector<bool> warm(pixels.size() / 4);
-        int count = 0;
-        for (size_t i = 0; i < warm.size(); ++i) {
-            const uint8_t* p = &pixels[i * 4];
-            warm[i] = p[0] > 100 && p[0] > p[2];
-            if (warm[i] && (before.empty() || !before[i]))
-                ++count;
-        }
-        frameTimes.push_back(now);
-        fresh.push_back(count);
-        before = std::move(warm);
-    }
+    watchFrames(session, player, t0, &watched);
     player.join();
-    ASSERT_TRUE(playError.empty()) << playError;
-    ASSERT_FALSE(starts.empty());
-    EXPECT_TRUE(audioDrove);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(player.error().empty()) << player.error();
+    ASSERT_TRUE(player.started());
+    EXPECT_TRUE(watched.audioDrove);
     EXPECT_TRUE(logged("tempo from live audio"));
 
-    // Where fire starts (frame numbers): more fresh warm pixels than in any
-    // of the three frames before.
-    std::vector<double> fires;
-    for (size_t f = 1; f < fresh.size(); ++f) {
-        const int recent =
-            *std::max_element(fresh.begin() + long(f >= 3 ? f - 3 : 0), fresh.begin() + long(f));
-        if (fresh[f] >= recent + 5)
-            fires.push_back(double(f));
-    }
-    std::nth_element(starts.begin(), starts.begin() + long(starts.size() / 2), starts.end());
-    const double start = starts[starts.size() / 2];
-    // Where a steady time falls among the frames drawn, as a frame number
-    // with a fraction: frames are counted as drawn, so on a busy machine (or
-    // a sanitizer build) where frames come late, four frames are longer.
-    auto frameOf = [&](double at) {
-        const size_t next =
-            size_t(std::lower_bound(frameTimes.begin(), frameTimes.end(), at) - frameTimes.begin());
-        if (next == 0 || next == frameTimes.size())
-            return double(next);
-        const double earlier = frameTimes[next - 1], later = frameTimes[next];
-        return double(next - 1) + (at - earlier) / (later - earlier);
-    };
-    // After six seconds of listening, each beat wants fire from two frames
-    // before it to four after, as in the render tests.
-    int counted = 0, lit = 0;
-    std::string missed;
-    std::vector<double> beatFrames;
-    for (const double beat : track.beats) {
-        if (beat < 6.0 || beat > track.seconds - 0.5)
-            continue;
-        const double frame = frameOf(start + beat);
-        beatFrames.push_back(frame);
-        ++counted;
-        if (std::any_of(fires.begin(), fires.end(),
-                        [&](double f) { return f >= frame - 2.0 && f <= frame + 4.0; }))
-            ++lit;
-        else
-            missed += " " + std::to_string(beat);
-    }
-    int stray = 0;
-    std::string offsets;  // every fire's frames from its nearest beat
-    for (const double f : fires) {
-        if (beatFrames.empty() || f < beatFrames.front() - 2.0 || f > beatFrames.back() + 4.0)
-            continue;
-        double off = 1e9;
-        for (const double b : beatFrames) {
-            if (std::abs(f - b) < std::abs(off))
-                off = f - b;
-        }
-        offsets += " " + std::to_string(off).substr(0, 5);
-        if (off < -2.0 || off > 4.0)
-            ++stray;
-    }
-    EXPECT_GE(lit, counted * 9 / 10) << lit << " of " << counted << " beats lit; missed:" << missed
-                                     << "; fire off its beat by (frames):" << offsets;
-    EXPECT_LE(stray, counted / 10) << "fire off its beat by (frames):" << offsets;
+    const BeatScore score = scoreBeats(track.beats, track.seconds, player.start(), watched);
+    EXPECT_GE(score.lit, score.counted * 9 / 10)
+        << score.lit << " of " << score.counted << " beats lit; missed:" << score.missed
+        << "; fire off its beat by (frames):" << score.offsets;
+    EXPECT_LE(score.stray, score.counted / 10) << "fire off its beat by (frames):" << score.offsets;
 
     // The server goes away: the read fails (one line) or stalls, and within
     // a second or two the tempo is no longer the sound's; the session still
