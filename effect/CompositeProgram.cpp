@@ -2,6 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "gl/FullscreenTriangle.h"
 #include "gl/GLSLPrelude.h"
 #include "gl/PassState.h"
@@ -23,6 +26,7 @@ const char* const kVariantDefines[kCompositeVariantCount] = {
 const char* const kCompositeFragmentBody = R"GLSL(
 uniform sampler2D uIn;
 uniform sampler2D uFire;
+uniform sampler2D uWarp;
 uniform vec2 uMaxUV;
 uniform int uMode;
 uniform float uGlow;
@@ -60,8 +64,9 @@ void main() {
     if (uMode == 0 && uHaze > 0.0) {
         // Heat from the blurred fire decides how far the picture shimmers.
         float h = clamp(dot(g, vec3(0.5, 0.35, 0.15)) * 1.5, 0.0, 1.0);
-        vec2 q = (vUV / uTexel) * 0.035 + vec2(0.0, uTime * 2.2);
-        vec2 w = vec2(vnoise(q) - 0.5, vnoise(q + vec2(17.3, 5.1)) - 0.5);
+        // The shimmer's direction, smooth over many pixels, comes from the
+        // half-resolution warp pass.
+        vec2 w = texture(uWarp, vUV).xy;
         uv += w * uTexel * 14.0 * uHaze * h;
     }
 #endif
@@ -81,6 +86,21 @@ void main() {
     fragColor = vec4(min(rgb, vec3(a)), a);
 }
 #endif
+)GLSL";
+
+const char* const kHazeWarpFragmentShader = R"GLSL(
+uniform vec2 uTexel;  // 1 / internal size, as the composite sees it
+uniform float uTime;
+
+in vec2 vUV;
+out vec4 fragColor;
+
+// Where the heat shimmer pushes the picture, -0.5 to 0.5 on each axis: value
+// noise of about 29 internal pixels a lattice cell, drifting up over time.
+void main() {
+    vec2 q = (vUV / uTexel) * 0.035 + vec2(0.0, uTime * 2.2);
+    fragColor = vec4(vnoise(q) - 0.5, vnoise(q + vec2(17.3, 5.1)) - 0.5, 0.0, 1.0);
+}
 )GLSL";
 
 CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
@@ -106,6 +126,9 @@ bool CompositeProgram::init() {
                     {kGLSLVersion, kVariantDefines[v], kGLSLPrelude, kCompositeFragmentBody}) &&
                 built;
     }
+    built = warpProgram_.build("pyrovane-haze", {kFullscreenVertexShader},
+                               {kGLSLVersion, kGLSLPrelude, kHazeWarpFragmentShader}) &&
+            built;
     if (emptyVertexArray_ == 0)
         glGenVertexArrays(1, &emptyVertexArray_);
     return built;
@@ -114,6 +137,8 @@ bool CompositeProgram::init() {
 void CompositeProgram::release() {
     for (ShaderProgram& program : variants_)
         program.release();
+    warpProgram_.release();
+    warp_.release();
     if (emptyVertexArray_ != 0)
         glDeleteVertexArrays(1, &emptyVertexArray_);
     emptyVertexArray_ = 0;
@@ -121,7 +146,10 @@ void CompositeProgram::release() {
 
 void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuffer,
                             const Viewport& viewport) {
-    ShaderProgram& program = variants_[compositeVariant(uniforms)];
+    const CompositeVariant variant = compositeVariant(uniforms);
+    const bool warped = variant == kCompositeFireTaps && uniforms.mode == kOutputOverInput &&
+                        uniforms.haze > 0.0f && drawWarp(uniforms);
+    ShaderProgram& program = variants_[variant];
     PassState pass;
     pass.program = &program;
     pass.blend = Blend::kOff;
@@ -129,6 +157,7 @@ void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuf
     pass.viewport = viewport;
     pass.textures[0] = {"uIn", uniforms.inputTexture};
     pass.textures[1] = {"uFire", uniforms.fireTexture};
+    pass.textures[2] = {"uWarp", warped ? warp_.texture.name : 0u};
     applyPass(pass);
 
     program.setUniform("uRes", static_cast<float>(viewport.width),
@@ -141,6 +170,29 @@ void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuf
     program.setUniform("uTexel", uniforms.texelX, uniforms.texelY);
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+bool CompositeProgram::drawWarp(const CompositeUniforms& uniforms) {
+    // Half the internal resolution: the noise changes over about 29 internal
+    // pixels, so the filtered read in the composite differs from the noise
+    // itself by far less than a pixel of shimmer.
+    const int width = std::max(1, static_cast<int>(std::lround(0.5 / uniforms.texelX)));
+    const int height = std::max(1, static_cast<int>(std::lround(0.5 / uniforms.texelY)));
+    if (warpProgram_.program() == 0 ||
+        !warp_.ensure(width, height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE))
+        return false;
+    PassState pass;
+    pass.program = &warpProgram_;
+    pass.blend = Blend::kOff;
+    pass.framebuffer = warp_.framebuffer;
+    pass.viewport = {0, 0, width, height};
+    applyPass(pass);
+    warpProgram_.setUniform("uRes", static_cast<float>(width), static_cast<float>(height));
+    warpProgram_.setUniform("uTexel", uniforms.texelX, uniforms.texelY);
+    warpProgram_.setUniform("uTime", uniforms.time);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return true;
 }
 
 }  // namespace tolix

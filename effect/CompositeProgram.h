@@ -1,6 +1,7 @@
 // The last pass of every frame, "pyrovane-comp": the input picture (or black,
 // or nothing) with the frame's fire over it, glow from a blurred fire tap, and
-// a heat shimmer that displaces the picture behind hot gas.
+// a heat shimmer that displaces the picture behind hot gas, its noise drawn
+// first at half the resolution ("pyrovane-haze") and read filtered.
 //
 // Most frames burn nothing, and then the pass is a plain copy of the input; a
 // software rasteriser pays for every instruction of a branch it does not
@@ -14,6 +15,7 @@
 #include <cstdint>
 
 #include "gl/GLState.h"
+#include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
 
 namespace tolix {
@@ -72,7 +74,13 @@ class CompositeProgram {
     const ShaderProgram& variant(CompositeVariant which) const { return variants_[which]; }
 
   private:
+    // The heat shimmer's noise at half the internal resolution into warp_;
+    // false when it could not be drawn.
+    bool drawWarp(const CompositeUniforms& uniforms);
+
     std::array<ShaderProgram, kCompositeVariantCount> variants_;
+    ShaderProgram warpProgram_;  // "pyrovane-haze"
+    RenderTarget warp_;          // RG16F, the shimmer's direction
     uint32_t emptyVertexArray_ = 0;
 };
 

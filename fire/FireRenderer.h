@@ -13,7 +13,7 @@ namespace tolix {
 struct VertexStream;
 
 extern const char* const kFireVertexShader;
-extern const char* const kFireFetch;  // fireFetch(): bilinear gas and velocity of a domain
+extern const char* const kFireFetch;  // fireFetch(), fireVelocity(): bilinear reads of a domain
 extern const char* const kFireFragmentBody;
 
 // What the fire pass needs of the frame.
