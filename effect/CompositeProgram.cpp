@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "gl/FullscreenTriangle.h"
@@ -23,11 +25,11 @@ const char* const kVariantDefines[kCompositeVariantCount] = {
 const char* const kCompositeFragmentBody = R"GLSL(
 uniform sampler2D uIn;
 uniform sampler2D uFire;
+uniform sampler2D uWarp;
 uniform vec2 uMaxUV;
 uniform int uMode;
 uniform float uGlow;
 uniform float uHaze;
-uniform float uTime;
 uniform vec2 uTexel;
 
 in vec2 vUV;
@@ -60,8 +62,9 @@ void main() {
     if (uMode == OUTPUT_OVER_INPUT && uHaze > 0.0) {
         // Heat from the blurred fire decides how far the picture shimmers.
         float h = clamp(dot(g, vec3(0.5, 0.35, 0.15)) * 1.5, 0.0, 1.0);
-        vec2 q = (vUV / uTexel) * 0.035 + vec2(0.0, uTime * 2.2);
-        vec2 w = vec2(vnoise(q) - 0.5, vnoise(q + vec2(17.3, 5.1)) - 0.5);
+        // The shimmer's direction, smooth over many pixels, comes from the
+        // half-resolution warp pass.
+        vec2 w = texture(uWarp, vUV).xy;
         uv += w * uTexel * 14.0 * uHaze * h;
     }
 #endif
@@ -81,6 +84,21 @@ void main() {
     fragColor = vec4(min(rgb, vec3(a)), a);
 }
 #endif
+)GLSL";
+
+const char* const kHazeWarpFragmentShader = R"GLSL(
+uniform vec2 uTexel;  // 1 / internal size, as the composite sees it
+uniform float uTime;
+
+in vec2 vUV;
+out vec4 fragColor;
+
+// Where the heat shimmer pushes the picture, -0.5 to 0.5 on each axis: value
+// noise of about 29 internal pixels a lattice cell, drifting up over time.
+void main() {
+    vec2 q = (vUV / uTexel) * 0.035 + vec2(0.0, uTime * 2.2);
+    fragColor = vec4(vnoise(q) - 0.5, vnoise(q + vec2(17.3, 5.1)) - 0.5, 0.0, 1.0);
+}
 )GLSL";
 
 }  // namespace
@@ -110,6 +128,10 @@ bool CompositeProgram::init() {
                                                 kGLSLPrelude, kCompositeFragmentBody});
         built = linked && fetchLocations(static_cast<CompositeVariant>(v)) && built;
     }
+    const bool warpLinked =
+        warpProgram_.build("pyrovane-haze", {kFullscreenVertexShader},
+                           {kGLSLVersion, kGLSLPrelude, kHazeWarpFragmentShader});
+    built = warpLinked && fetchWarpLocations() && built;
     if (emptyVertexArray_ == 0)
         glGenVertexArrays(1, &emptyVertexArray_);
     return built;
@@ -118,8 +140,9 @@ bool CompositeProgram::init() {
 bool CompositeProgram::fetchLocations(CompositeVariant variant) {
     ShaderProgram& program = variants_[variant];
     const bool copy = variant == kCompositeInputOnly;
-    const bool samplers =
-        program.pointSamplers({{"uIn", 0}, {"uFire", 1, variant < kCompositeFire}});
+    const bool samplers = program.pointSamplers({{"uIn", 0},
+                                                 {"uFire", 1, variant < kCompositeFire},
+                                                 {"uWarp", 2, variant != kCompositeFireTaps}});
     UniformFetch at(program);
     Locations& l = locations_[variant];
     l.maxUV = at("uMaxUV");
@@ -127,8 +150,15 @@ bool CompositeProgram::fetchLocations(CompositeVariant variant) {
     const bool taps = variant == kCompositeFireTaps;
     l.glow = taps ? at("uGlow") : -1;
     l.haze = taps ? at("uHaze") : -1;
-    l.time = taps ? at("uTime") : -1;
     l.texel = taps ? at("uTexel") : -1;
+    return samplers && at.complete();
+}
+
+bool CompositeProgram::fetchWarpLocations() {
+    const bool samplers = warpProgram_.pointSamplers({});
+    UniformFetch at(warpProgram_);
+    warpLocations_.texel = at("uTexel");
+    warpLocations_.time = at("uTime");
     return samplers && at.complete();
 }
 
@@ -136,18 +166,22 @@ void CompositeProgram::release() {
     for (ShaderProgram& program : variants_)
         program.release();
     locations_ = {};
+    warpProgram_.release();
+    warpLocations_ = {};
+    warp_.release();
     if (emptyVertexArray_ != 0)
         glDeleteVertexArrays(1, &emptyVertexArray_);
     emptyVertexArray_ = 0;
 }
 
 PassState CompositeProgram::pass(const CompositeUniforms& uniforms, uint32_t framebuffer,
-                                 const Viewport& viewport) const {
+                                 const Viewport& viewport, bool warped) const {
     PassState row;
     row.label = "pyrovane-comp";
     row.program = &variants_[compositeVariant(uniforms)];
     row.textures[0] = texture2D(uniforms.inputTexture);
     row.textures[1] = texture2D(uniforms.fireTexture);
+    row.textures[2] = texture2D(warped ? warp_.texture.name : 0u);
     row.blend = Blend::kOff;
     row.framebuffer = framebuffer;
     row.viewport = viewport;
@@ -157,18 +191,45 @@ PassState CompositeProgram::pass(const CompositeUniforms& uniforms, uint32_t fra
 void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuffer,
                             const Viewport& viewport, PassCache& cache) {
     const CompositeVariant variant = compositeVariant(uniforms);
+    const bool warped = variant == kCompositeFireTaps && uniforms.mode == kOutputOverInput &&
+                        uniforms.haze > 0.0f && drawWarp(uniforms, cache);
     const GLuint p = variants_[variant].program();
     const Locations& l = locations_[variant];
     glProgramUniform2f(p, l.maxUV, uniforms.maxU, uniforms.maxV);
     glProgramUniform1i(p, l.mode, uniforms.mode);
     glProgramUniform1f(p, l.glow, uniforms.glow);
-    glProgramUniform1f(p, l.haze, uniforms.haze);
-    glProgramUniform1f(p, l.time, uniforms.time);
+    // Without its noise the picture does not shimmer.
+    glProgramUniform1f(p, l.haze, warped ? uniforms.haze : 0.0f);
     glProgramUniform2f(p, l.texel, uniforms.texelX, uniforms.texelY);
-    if (!applyPass(pass(uniforms, framebuffer, viewport), cache))
+    if (!applyPass(pass(uniforms, framebuffer, viewport, warped), cache))
         return;
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+bool CompositeProgram::drawWarp(const CompositeUniforms& uniforms, PassCache& cache) {
+    // Half the internal resolution: the noise changes over about 29 internal
+    // pixels, so the filtered read in the composite differs from the noise
+    // itself by far less than a pixel of shimmer.
+    const int width = std::max(1, static_cast<int>(std::lround(0.5 / uniforms.texelX)));
+    const int height = std::max(1, static_cast<int>(std::lround(0.5 / uniforms.texelY)));
+    if (warpProgram_.program() == 0 ||
+        !warp_.ensure(width, height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE))
+        return false;
+    const GLuint p = warpProgram_.program();
+    glProgramUniform2f(p, warpLocations_.texel, uniforms.texelX, uniforms.texelY);
+    glProgramUniform1f(p, warpLocations_.time, uniforms.time);
+    PassState row;
+    row.label = "pyrovane-haze";
+    row.program = &warpProgram_;
+    row.blend = Blend::kOff;
+    row.framebuffer = warp_.framebuffer;
+    row.viewport = {0, 0, width, height};
+    if (!applyPass(row, cache))
+        return false;
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return true;
 }
 
 }  // namespace tolix

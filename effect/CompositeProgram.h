@@ -1,6 +1,7 @@
 // The last pass of every frame, "pyrovane-comp": the input picture (or black,
 // or nothing) with the frame's fire over it, glow from a blurred fire tap, and
-// a heat shimmer that displaces the picture behind hot gas.
+// a heat shimmer that displaces the picture behind hot gas, its noise drawn
+// first at half the resolution ("pyrovane-haze") and read filtered.
 //
 // Most frames burn nothing, and then the pass is a plain copy of the input; a
 // software rasteriser pays for every instruction of a branch it does not
@@ -17,6 +18,7 @@
 #include "effect/OutputMode.h"
 #include "gl/GLState.h"
 #include "gl/PassState.h"
+#include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
 
 namespace tolix {
@@ -50,11 +52,13 @@ class CompositeProgram {
     bool init();
     void release();
 
-    // The pass's row: the variant for `uniforms` with "uIn" on unit 0 and
-    // "uFire" on unit 1, blending off, into `framebuffer` over `viewport`.
+    // The pass's row: the variant for `uniforms` with "uIn" on unit 0,
+    // "uFire" on unit 1 and the shimmer ("uWarp") on unit 2 when `warped`,
+    // blending off, into `framebuffer` over `viewport`.
     PassState pass(const CompositeUniforms& uniforms, uint32_t framebuffer,
-                   const Viewport& viewport) const;
-    // One full-screen triangle of that pass.
+                   const Viewport& viewport, bool warped = false) const;
+    // One full-screen triangle of that pass, after the shimmer's noise when
+    // the picture shimmers.
     void draw(const CompositeUniforms& uniforms, uint32_t framebuffer, const Viewport& viewport,
               PassCache& cache);
 
@@ -62,12 +66,22 @@ class CompositeProgram {
     // Fetched once after linking, per variant; a variant lacks what it never
     // reads (the input copy reads only uMaxUV).
     struct Locations {
-        int maxUV = -1, mode = -1, glow = -1, haze = -1, time = -1, texel = -1;
+        int maxUV = -1, mode = -1, glow = -1, haze = -1, texel = -1;
+    };
+    struct WarpLocations {
+        int texel = -1, time = -1;
     };
     bool fetchLocations(CompositeVariant variant);
+    bool fetchWarpLocations();
+    // The heat shimmer's noise at half the internal resolution into warp_;
+    // false when it could not be drawn.
+    bool drawWarp(const CompositeUniforms& uniforms, PassCache& cache);
 
     std::array<ShaderProgram, kCompositeVariantCount> variants_;
     std::array<Locations, kCompositeVariantCount> locations_{};
+    ShaderProgram warpProgram_;  // "pyrovane-haze"
+    WarpLocations warpLocations_;
+    RenderTarget warp_;  // RG16F, the shimmer's direction
     uint32_t emptyVertexArray_ = 0;
 };
 

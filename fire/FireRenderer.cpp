@@ -54,13 +54,18 @@ uniform sampler2D uVel;
 uniform vec2 uAtlas;
 uniform float uCell;
 
-// The gas (T, F, S, H) and velocity at an output position, read bilinearly by
-// the targets' filtering; the clamp keeps both reads inside the domain.
-vec4 fireFetch(vec2 outPx, vec2 org, vec4 rect, out vec2 vel, out vec2 cellPos) {
+// The gas (T, F, S, H) at an output position, read bilinearly by the targets'
+// filtering, and where it was read; the clamp keeps the read inside the
+// domain. The velocity at the same place comes from fireVelocity(), read only
+// for the fragments that draw.
+vec4 fireFetch(vec2 outPx, vec2 org, vec4 rect, out vec2 atlasPos, out vec2 cellPos) {
     cellPos = (outPx - org) / uCell;
-    vec2 tp = clamp(rect.xy + cellPos, rect.xy + 0.5, rect.xy + rect.zw - 0.5);
-    vel = texture(uVel, tp / uAtlas).xy;
-    return texture(uScal, tp / uAtlas);
+    atlasPos = clamp(rect.xy + cellPos, rect.xy + 0.5, rect.xy + rect.zw - 0.5) / uAtlas;
+    return texture(uScal, atlasPos);
+}
+
+vec2 fireVelocity(vec2 atlasPos) {
+    return texture(uVel, atlasPos).xy;
 }
 )GLSL";
 
@@ -136,14 +141,27 @@ float flowBillow(vec2 cp, vec2 v, float seed, float k) {
 }
 
 void main() {
-    // The gas test is two bilinear reads, the clip test a walk over the
+    // The gas test is one bilinear read, the clip test a walk over the
     // outline: empty gas is discarded first, which changes no output.
-    vec2 v;
+    vec2 atlasPos;
     vec2 cp;
-    vec4 gas = fireFetch(vOut, vOrg.xy, vRect, v, cp);
+    vec4 gas = fireFetch(vOut, vOrg.xy, vRect, atlasPos, cp);
     float T = gas.x;
     float S = gas.z;
     if (T + S < 0.003) discard;
+
+    // The billow only scales the gas (by a detail factor of at most dHi) and
+    // the soot; where even the largest factor leaves the gas below its glow
+    // and the soot too thin to show, nothing can be drawn, and the fragment
+    // goes before the clip walk and any noise.
+    float dk = uDetail * (1.0 - 0.55 * smoothstep(1.4, 2.6, T));
+    float dHi = mix(1.0, 1.72, dk);
+    float soot = uCold == 1 ? 1.0 - exp(-S * dHi * 1.3 * uSmokeVis)
+                            : 1.0 - exp(-S * 2.25 * uSmokeVis);
+    float shown = uCold == 0 && T * dHi > 0.22
+                      ? 1.0
+                      : soot * max(1.0, max(uSmokeCol.r, max(uSmokeCol.g, uSmokeCol.b)));
+    if (shown < 0.001) discard;
 
     float cover = clipCover(vOut);
     if (vSeedFadeSize.y > 0.0) {
@@ -152,13 +170,13 @@ void main() {
         float e = min(min(lo.x, lo.y), min(hi.x, hi.y));
         cover *= smoothstep(0.0, vSeedFadeSize.y, e);
     }
-    if (cover <= 0.002) discard;
+    if (cover <= 0.002 || shown * cover < 0.001) discard;
 
     // About 14 billows across a typical region.
     float refCells = sqrt(max(vSeedFadeSize.z * vSeedFadeSize.w, 1.0)) * 1.2 / uCell;
+    vec2 v = fireVelocity(atlasPos);
     float n = flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0));
     // Billows show most on the cooler surface; the hottest core stays smooth.
-    float dk = uDetail * (1.0 - 0.55 * smoothstep(1.4, 2.6, T));
     float d = mix(1.0, 0.32 + 1.4 * smoothstep(0.1, 0.72, n), dk);
 
     if (uCold == 1) {

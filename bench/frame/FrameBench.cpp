@@ -5,7 +5,11 @@
 // "Natural" jets on five columns at "Quality" "Auto" (atlas, one solver step,
 // fire pass and composite), is measured against the pass-through frame. The
 // fire pass alone, over a hand-filled atlas of five domains, is measured
-// against the composite pass that reads it. Ratios come from the two sides
+// against the composite pass that reads it. Each pass of the burning frame has
+// its own figure against a copy draw over the same pixels (fire pass, composite
+// with glow and haze, composite without them), and the five-jet frame against
+// the pass-through frame has the goal 8; bench_solver gives the solver's steps.
+// Ratios come from the two sides
 // timed alternately, frame by frame, so the load of a shared machine falls on
 // both alike.
 //
@@ -404,6 +408,78 @@ void BM_PassThroughFrameVersusTriangle(benchmark::State& state) {
 }
 BENCHMARK(BM_PassThroughFrameVersusTriangle)->Unit(benchmark::kMillisecond)->UseManualTime();
 
+// The passes of the burning frame, each against a copy draw over the same
+// pixels (the fire target or the host's frame), side by side. The solver's
+// steps have their own table (bench_solver); "Natural" throws no sparks, so
+// the spark pass draws nothing in this frame.
+void copyIntoFireTarget() {
+    fireScene->fireTarget.bind();
+    glUseProgram(scene->copyProgram);
+    glBindTexture(GL_TEXTURE_2D, scene->input.record().Handle);
+    glBindVertexArray(scene->emptyVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    tolix::restoreHostState(0, {0, 0, static_cast<int>(kWidth), static_cast<int>(kHeight)});
+    glFinish();
+}
+
+void compositeWithoutGlowOrHaze() {
+    tolix::CompositeUniforms& c = fireScene->compositeUniforms;
+    const float glow = c.glow, haze = c.haze;
+    c.glow = 0.0f;
+    c.haze = 0.0f;
+    compositePass();
+    c.glow = glow;
+    c.haze = haze;
+}
+
+constexpr int kPassIterations = 8;
+
+void BM_FirePassVersusCopy(benchmark::State& state) {
+    benchsupport::runSideBySide(
+        state, [] { return benchsupport::secondsOf(copyIntoFireTarget); },
+        [] { return benchsupport::secondsOf(firePass); });
+}
+BENCHMARK(BM_FirePassVersusCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kPassIterations);
+
+void BM_CompositeGlowHazeVersusCopy(benchmark::State& state) {
+    benchsupport::runSideBySide(
+        state, [] { return benchsupport::secondsOf(hostTriangle); },
+        [] { return benchsupport::secondsOf(compositePass); });
+}
+BENCHMARK(BM_CompositeGlowHazeVersusCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kPassIterations);
+
+void BM_CompositePlainVersusCopy(benchmark::State& state) {
+    benchsupport::runSideBySide(
+        state, [] { return benchsupport::secondsOf(hostTriangle); },
+        [] { return benchsupport::secondsOf(compositeWithoutGlowOrHaze); });
+}
+BENCHMARK(BM_CompositePlainVersusCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kPassIterations);
+
+// The figure: the whole burning frame against the pass-through frame.
+constexpr double kFiveJetsGoal = 8.0;
+
+void BM_FiveHeldJetsFrameVersusPassThrough(benchmark::State& state) {
+    benchsupport::runSideBySide(
+        state, [] { return benchsupport::secondsOf(passThroughFrame); },
+        [] { return benchsupport::secondsOf(fiveJetsFrame); }, kFiveJetsGoal);
+}
+BENCHMARK(BM_FiveHeldJetsFrameVersusPassThrough)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kPassIterations);
+
 // Keeps the per-run times so the ratio can be printed side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -440,8 +516,9 @@ void printSideBySideRatios() {
     const SideBySide fiveJets = sideBySide(fiveJetsFrame, passThroughFrame, 30);
     std::printf(
         "frame with 5 held Natural jets (Auto) / pass-through frame, side by side: %.2f "
-        "(%.3f ms / %.3f ms)\n",
-        fiveJets.ratio(), fiveJets.measured, fiveJets.baseline);
+        "(%.3f ms / %.3f ms), goal %.0f: %s\n",
+        fiveJets.ratio(), fiveJets.measured, fiveJets.baseline, kFiveJetsGoal,
+        fiveJets.ratio() <= kFiveJetsGoal ? "met" : "missed");
     const SideBySide fire = sideBySide(firePass, compositePass, 30);
     std::printf(
         "fire pass alone (5 domains) / composite pass with fire, side by side: %.2f "

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -265,6 +267,81 @@ TEST_F(CompositeProgramGLTest, HazeDisplacesTheInputOnlyWhereThereIsHeat) {
         }
     }
     EXPECT_GT(changedInHeat, size * 4) << "the picture behind the fire should shimmer";
+}
+
+// The shimmer's noise as the GLSL prelude computes it, on the CPU.
+float fractOf(float v) {
+    return v - std::floor(v);
+}
+
+float hash12(float x, float y) {
+    float p[3] = {fractOf(x * 0.1031f), fractOf(y * 0.1031f), fractOf(x * 0.1031f)};
+    const float d = p[0] * (p[1] + 33.33f) + p[1] * (p[2] + 33.33f) + p[2] * (p[0] + 33.33f);
+    for (float& v : p)
+        v += d;
+    return fractOf((p[0] + p[1]) * p[2]);
+}
+
+float vnoise(float x, float y) {
+    const float ix = std::floor(x), iy = std::floor(y);
+    const float fx = x - ix, fy = y - iy;
+    const float ux = fx * fx * (3.0f - 2.0f * fx), uy = fy * fy * (3.0f - 2.0f * fy);
+    const float a = hash12(ix, iy), b = hash12(ix + 1.0f, iy);
+    const float c = hash12(ix, iy + 1.0f), d = hash12(ix + 1.0f, iy + 1.0f);
+    const float bottom = a + (b - a) * ux, top = c + (d - c) * ux;
+    return bottom + (top - bottom) * uy;
+}
+
+TEST_F(CompositeProgramGLTest, HazeMovesEveryPixelAsFarAsItsNoiseSays) {
+    // The shimmer's noise is drawn at half the resolution and read filtered:
+    // read at any pixel it must push the picture as far as the noise there
+    // says. The input is a ramp in red along x and in green along y, so the
+    // push shows as a change of colour; the fire is a faint even light.
+    const int size = 64;
+    const float slope = 0.7f / size;
+    std::vector<float> ramp(size * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            float* p = &ramp[(y * size + x) * 4];
+            p[0] = slope * (x + 0.5f);
+            p[1] = slope * (y + 0.5f);
+            p[2] = 0.0f;
+            p[3] = 1.0f;
+        }
+    }
+    glGenTextures(1, &input);
+    glBindTexture(GL_TEXTURE_2D, input);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, size, size, 0, GL_RGBA, GL_FLOAT, ramp.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    fillFire(size, size, 0.25f, 0.25f, 0.25f, 0.0f);
+
+    CompositeUniforms uniforms;
+    uniforms.inputTexture = input;
+    uniforms.mode = tolix::kOutputOverInput;
+    uniforms.texelX = uniforms.texelY = 1.0f / size;
+    uniforms.hasFire = true;
+    uniforms.time = 0.7f;
+    const std::vector<float> still = draw(size, size, uniforms);
+    uniforms.haze = 1.0f;
+    const std::vector<float> hazy = draw(size, size, uniforms);
+
+    // The heat of the even light, and the push at full haze, in texels.
+    const float heat = 0.25f * 1.5f;
+    const float reach = 14.0f * heat;
+    float worst = 0.0f;
+    for (int y = 3; y < size - 3; ++y) {
+        for (int x = 3; x < size - 3; ++x) {
+            const size_t i = (static_cast<size_t>(y) * size + x) * 4;
+            const float qx = (x + 0.5f) * 0.035f, qy = (y + 0.5f) * 0.035f + uniforms.time * 2.2f;
+            const float pushX = (vnoise(qx, qy) - 0.5f) * reach;
+            const float pushY = (vnoise(qx + 17.3f, qy + 5.1f) - 0.5f) * reach;
+            worst = std::max(worst, std::abs((hazy[i] - still[i]) / slope - pushX));
+            worst = std::max(worst, std::abs((hazy[i + 1] - still[i + 1]) / slope - pushY));
+        }
+    }
+    EXPECT_LT(worst, 0.05f) << "texels between the push and what the noise says";
 }
 
 }  // namespace
