@@ -537,7 +537,11 @@ layout(location = 0, index = 0) out vec4 o;
 layout(location = 0, index = 1) out vec4 ow;
 
 // The soft nozzle footprint; 0 outside the splat's own domain, so a splat
-// never writes into another domain.
+// never writes into another domain. Its far end, where the gas leaves it, is
+// no straight line: how far the nozzle reaches, from just short of its
+// middle to its full depth, varies across it and over time, and fades out
+// over a quarter of its depth, so the head of a new flame starts ragged and
+// soft. The end at the emit point is always fed.
 float nozzle() {
     ivec2 c = ivec2(gl_FragCoord.xy);
     ivec2 lo = ivec2(vRect.xy);
@@ -545,7 +549,13 @@ float nozzle() {
     if (c.x < lo.x || c.y < lo.y || c.x >= hi.x || c.y >= hi.y)
         return 0.0;
     float ax = 1.0 - smoothstep(vSz.x - 1.0, vSz.x + 1.0, abs(vL.x));
-    float ay = 1.0 - smoothstep(vSz.y * 0.5 - 0.75, vSz.y * 0.5 + 0.75, abs(vL.y));
+    float halfDepth = vSz.y * 0.5;
+    float ay = 1.0 - smoothstep(halfDepth - 0.75, halfDepth + 0.75, -vL.y);
+    float u = vL.x / max(vSz.x, 1.0);
+    float reach = vnoise(vec2(u * 2.6 + vSz.w * 11.0, uTime * 2.8 + vSz.w));
+    float end = halfDepth * (1.2 * reach - 0.2);
+    float soft = 0.25 * vSz.y + 0.5;
+    ay *= 1.0 - smoothstep(end - soft, end + soft, vL.y);
     return ax * ay;
 }
 
