@@ -1,12 +1,12 @@
 // How held flames end, seen as a host sees them: every "Type" held on five
 // clipped columns of a 320x180 output at "Quality" "Auto" over black, read
-// back after 1, 2 and 4 s. Per column two numbers: the share of the column's
+// back from 0.1 to 4 s. Per column two numbers: the share of the column's
 // top pixels (the first lit row of every pixel column) that lie on one row,
-// and the largest step in light across a simulation box border that is not
-// on the slice outline. A flame cut flat puts most of its tops on one row; a
-// box border inside a drawn area shows as a step along it. Tops on the
-// slice outline (the flame reached the top of its column) are the clip's
-// and are left out.
+// and the largest step in light across a simulation box border that lies
+// inside a slice rather than on its outline. A flame cut flat puts most of
+// its tops on one row; a box border inside a drawn area shows as a step
+// along it. Tops on the slice outline (the flame reached the top of its
+// column) are the clip's and are left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
