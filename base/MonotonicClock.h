@@ -1,16 +1,10 @@
-// The effect clock's time source: the steady clock, or a function the host
-// handed over through the SetClockCallback export (for deterministic renders).
+// The steady clock the effect clock falls back on when the host does not
+// drive it with SetTime.
 #pragma once
 
 namespace tolix {
 
-typedef double (*ClockSource)(void);
-
-// Process-wide; null switches back to the steady clock.
-void setClockSource(ClockSource source);
-
-// Seconds, monotonic: the host's function when one is set, else the steady
-// clock counted from its first reading in the process.
+// Seconds, monotonic, counted from the first reading in the process.
 double monotonicSeconds();
 
 }  // namespace tolix

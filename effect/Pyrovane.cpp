@@ -93,7 +93,7 @@ void Pyrovane::onRender() {
     burning_.clear();
     splats_.clear();
     sparkFloats_.clear();
-    placeJets(jets_, jetLayout_, p.jets, effectTime(), burning_, sparkFloats_);
+    placeJets(jets_, jetLayout_, p.jets, effectTime(), frameDelta(), burning_, sparkFloats_);
     const FlameSliders sliders{p.type, p.jets.width, p.jets.turbulence, p.jets.speed};
     appendSplats(burning_, atlasRefresh_.regionDomain(), sliders, splats_);
 

@@ -20,12 +20,7 @@ typedef void* FFInstanceID;
 
 typedef FFMixed (*FF_Main_FuncPtr)(FFUInt32 functionCode, FFMixed input, FFInstanceID instance);
 typedef void (*FFLogCallback)(const char* line);
-// Optional extra export of this plugin: a host may hand over its own monotonic
-// clock (seconds). Real hosts never do; our headless host does for
-// deterministic renders.
-typedef double (*FFClockCallback)(void);
 typedef void (*FF_SetLogCallback_FuncPtr)(FFLogCallback callback);
-typedef void (*FF_SetClockCallback_FuncPtr)(FFClockCallback clock);
 
 enum : FFUInt32 {
     FF_SUCCESS = 0,

@@ -1,10 +1,9 @@
-// The library's only exports: plugMain, SetLogCallback and SetClockCallback,
+// The library's only exports: plugMain and SetLogCallback,
 // with C linkage. Compiled into every plugin library directly (not pulled from
 // an archive), so the linker always keeps them.
+#include "base/HostLog.h"
 #include "ffgl/FFGL.h"
 #include "ffgl/PluginMain.h"
-#include "base/HostLog.h"
-#include "base/MonotonicClock.h"
 
 #if defined(_WIN32)
 #define PYROVANE_EXPORT __declspec(dllexport)
@@ -20,11 +19,6 @@ PYROVANE_EXPORT FFMixed plugMain(FFUInt32 functionCode, FFMixed input, FFInstanc
 
 PYROVANE_EXPORT void SetLogCallback(FFLogCallback callback) {
     tolix::setHostLogCallback(callback);
-}
-
-// Null hands the clock back to the steady clock.
-PYROVANE_EXPORT void SetClockCallback(FFClockCallback clock) {
-    tolix::setClockSource(clock);
 }
 
 }  // extern "C"

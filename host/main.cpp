@@ -10,6 +10,7 @@
 #include "host/platform/ChildProcess.h"
 #include "host/platform/ExitCode.h"
 #include "host/play/PlayCommand.h"
+#include "host/render/HostLicence.h"
 #include "host/render/RenderCommand.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
         "context (EGL, no display; WGL on Windows) and drives it as a host does.",
         "pyrovane-host");
     app.require_subcommand(1);
-    app.set_version_flag("--version", std::string("pyrovane-host ") + tolix::kVersion);
+    app.set_version_flag(
+        "--version", std::string("pyrovane-host ") + tolix::kVersion + "\n" + host::kHostLicence);
 
     host::ParamsOptions params;
     CLI::App* paramsCommand = app.add_subcommand(

@@ -55,7 +55,7 @@ JetGeometry jetGeometry(const JetRegion& region, int32_t index, const JetParamet
     return g;
 }
 
-bool jetBurns(const Jet& jet, double age, const JetParameters& params) {
+bool jetBurns(const Jet& jet, double age, double frameDelta, const JetParameters& params) {
     if (jet.hold) {
         return true;
     }
@@ -63,11 +63,19 @@ bool jetBurns(const Jet& jet, double age, const JetParameters& params) {
     if (params.burnLimit > 0.0) {
         duration = std::min(duration, params.burnLimit);
     }
-    return duration > static_cast<double>(timeScale(params.speed)) * age;
+    const double scale = static_cast<double>(timeScale(params.speed));
+    if (duration > scale * age) {
+        return true;
+    }
+    // Past its window: burns only if it had not started by the previous frame
+    // (or started just then, at strength 0), so no frame has fed it yet. Its
+    // fade-in is over by now, so it burns at full strength.
+    return age <= frameDelta;
 }
 
 void placeJets(const std::vector<Jet>& jets, const JetLayout& layout, const JetParameters& params,
-               double now, std::vector<PlacedJet>& burning, std::vector<float>& sparkFloats) {
+               double now, double frameDelta, std::vector<PlacedJet>& burning,
+               std::vector<float>& sparkFloats) {
     const auto regionCount = static_cast<int32_t>(layout.regions.size());
     const SparkSliders sparks{params.width, params.duration, params.intensity};
     for (const Jet& jet : jets) {
@@ -84,7 +92,7 @@ void placeJets(const std::vector<Jet>& jets, const JetLayout& layout, const JetP
         if (params.sparks) {
             appendSparks(geometry, age, jet.seed, jet.hold, sparks, sparkFloats);
         }
-        if (!jetBurns(jet, age, params)) {
+        if (!jetBurns(jet, age, frameDelta, params)) {
             continue;
         }
         burning.push_back(PlacedJet{geometry, jet.seed, age, jet.region});

@@ -13,14 +13,23 @@ constexpr float kMaxFrameDelta = 0.25f;
 constexpr float kMaxBarPhase = 8388608.0f;  // 2^23
 }  // namespace
 
+float FrameClock::readingDelta(double reading) const {
+    if (lastReading_ < 0.0)
+        return kFirstFrameDelta;
+    const float delta = static_cast<float>(reading - lastReading_);
+    // Written so that a NaN reading also ends up as 0.
+    return delta > kMaxFrameDelta ? kMaxFrameDelta : (delta > 0.0f ? delta : 0.0f);
+}
+
 void FrameClock::advance(double reading) {
-    if (lastReading_ < 0.0) {
-        frameDelta_ = kFirstFrameDelta;
-    } else {
-        const float delta = static_cast<float>(reading - lastReading_);
-        // Written so that a NaN from a host clock also ends up as 0.
-        frameDelta_ = delta > kMaxFrameDelta ? kMaxFrameDelta : (delta > 0.0f ? delta : 0.0f);
-    }
+    const double hostNow = hostTimeSent_ ? hostTime_ : std::numeric_limits<double>::quiet_NaN();
+    // NaN on either side fails the test, so a missing or broken time never
+    // counts as a step.
+    const double hostStep = hostNow - previousHostTime_;
+    followsHostTime_ = lastReading_ >= 0.0 && hostStep > 0.0 && hostStep <= kMaxHostStep;
+    frameDelta_ = followsHostTime_ ? static_cast<float>(hostStep) : readingDelta(reading);
+    previousHostTime_ = std::isfinite(hostNow) ? hostNow : std::numeric_limits<double>::quiet_NaN();
+    hostTimeSent_ = false;
     lastReading_ = reading;
     effectTime_ += frameDelta_;
     advanceBeat();
@@ -40,10 +49,13 @@ void FrameClock::advanceBeat() {
     const int32_t quarter = static_cast<int32_t>(wholeQuarters) & 3;
     beatFraction_ = quarters - wholeQuarters;
     // The first frame on the host's beat counts no step: there is no earlier
-    // quarter of the host's to compare with. The count goes on from the
-    // beats the clock counted, so the position stays within the beat.
+    // quarter of the host's to compare with. The count goes on from the bar
+    // the clock had counted to, at the host's quarter of the bar, so whole
+    // bars of the count ("Every Bar") start on the host's bar lines.
     if (followingHostBeats_ && quarter != lastQuarter_)
         beatCount_ += 1.0;
+    else if (!followingHostBeats_)
+        beatCount_ = 4.0 * std::floor(beatCount_ / 4.0) + quarter;
     followingHostBeats_ = true;
     lastQuarter_ = quarter;
     beatPosition_ = beatCount_ + beatFraction_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that the plugin library exports exactly plugMain, SetLogCallback and
-# SetClockCallback, nothing else. Uses the release build (build/release),
+# Checks that the plugin library exports exactly plugMain and SetLogCallback,
+# nothing else. Uses the release build (build/release),
 # configuring and building the plugin target first when needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,7 @@ if [ -z "$library" ]; then
   exit 1
 fi
 
-expected=$'SetClockCallback\nSetLogCallback\nplugMain'
+expected=$'SetLogCallback\nplugMain'
 actual=$(nm -D --defined-only "$library" | awk '{print $NF}' | sed "s/@.*//" | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
   echo "check-exports: $library exports"
@@ -26,4 +26,4 @@ if [ "$actual" != "$expected" ]; then
   echo "$expected" | sed 's/^/  /'
   exit 1
 fi
-echo "check-exports: $library exports exactly plugMain, SetLogCallback, SetClockCallback"
+echo "check-exports: $library exports exactly plugMain and SetLogCallback"

@@ -10,9 +10,11 @@ packages=(
   libcli11-dev nlohmann-json3-dev ffmpeg jq
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev lld-14 clang-format
-  g++-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev lintian unzip
+  g++-mingw-w64-x86-64-posix wine64 xvfb xauth dpkg-dev lintian unzip help2man man-db
   libglfw3-dev libimgui-dev xdotool imagemagick
   libaubio-dev liblo-dev librtmidi-dev libasound2-dev
+  # Songs with charts whose tempo maps give their beats (tests/music).
+  fretsonfire-songs-sectoid
 )
 
 missing=()

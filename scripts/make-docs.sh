@@ -13,8 +13,9 @@
 #   docs/full-frame.png   a "CO2 Jet" plume held on "Full Frame" over black, at
 #                         0.5, 1 and 2 s, left to right
 #   docs/parameters.md    the parameter reference (pyrovane-host params --markdown)
-#   docs/player.png       the live player's window with its panel, a second after
-#                         Space, under Xvfb (xdotool presses, import takes it)
+#   docs/player.png       the live player's control and output windows with a
+#                         bank of three presets, under Xvfb (xdotool presses,
+#                         import takes it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,27 +68,38 @@ held full-frame --set "Layout=Full Frame" --set "Type=CO2 Jet"
   "$host" params "$plugin" --markdown 2>/dev/null
 } >docs/parameters.md
 
-# The player under a virtual X server of its own: start, wait for the window,
-# Space, a second of fire, the screenshot, Esc.
+# The player under a virtual X server of its own, both windows side by side:
+# a bank of three presets, slot 2 recalled with F2, a second and a half of
+# "Hold Fire", the screenshot of the screen's corner that holds them, Ctrl+Q
+# twice.
+mkdir -p "$work/bank"
+bank_preset() {
+  printf '{"parameters": {"Layout": "Columns", "Hold Fire": true, %s}, "bpm": 128}\n' "$2" \
+    >"$work/bank/$1.json"
+}
+bank_preset "01-natural" '"Type": "Natural"'
+bank_preset "02-inferno" '"Type": "Inferno", "Columns": 7'
+bank_preset "03-blue-gas" '"Type": "Blue Gas", "Output": "Over Black"'
 cat >"$work/player.sh" <<'SHOT'
 set -euo pipefail
-"$1" play "$2" --input pattern --size 960x540 --set "Layout=Columns" --set "Hold Fire=on" \
-  >/dev/null 2>&1 &
+XDG_DATA_HOME="$4/data" "$1" play "$2" --input pattern --size 640x360 --bank "$4/bank" \
+  --set "Layout=Columns" >/dev/null 2>&1 &
 player=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --pid "$player" 2>/dev/null | head -n 1 || true)
-  [ -n "$window" ] && break
+output=""
+for _ in $(seq 150); do
+  output=$(xdotool search --onlyvisible --name 'output\)$' 2>/dev/null | head -n 1 || true)
+  [ -n "$output" ] && break
   sleep 0.1
 done
-[ -n "$window" ] || { echo "make-docs: the player opened no window" >&2; kill "$player"; exit 1; }
+[ -n "$output" ] || { echo "make-docs: the player opened no output window" >&2; kill "$player"; exit 1; }
 sleep 2
-xdotool windowfocus --sync "$window" key space
-sleep 1.5
-import -window "$window" "$3"
-xdotool windowfocus --sync "$window" key Escape
+xdotool windowfocus --sync "$output" key F2
+sleep 3
+import -window root -crop 1210x822+0+0 +repage -resize 80% "PNG8:$3"
+xdotool windowfocus --sync "$output" key ctrl+q ctrl+q
 wait "$player"
 SHOT
-xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$work/player.sh" "$host" "$plugin" docs/player.png
+xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$work/player.sh" "$host" "$plugin" \
+  docs/player.png "$work"
 
 echo "docs/flame-types.png docs/burst.png docs/fire-only.png docs/held-inferno.png docs/full-frame.png docs/parameters.md docs/player.png"

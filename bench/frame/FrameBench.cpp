@@ -35,7 +35,6 @@
 #include "gl/VertexStream.h"
 
 #include "bench/support/SideBySide.h"
-#include "host/instance/ManualClock.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
 #include "host/platform/GLContext.h"
@@ -58,6 +57,12 @@ struct Scene {
     host::PluginInstance* fiveJets = nullptr;  // one held jet on each of five columns
     GLuint copyProgram = 0;
     GLuint emptyVertexArray = 0;
+    // The host time each instance was last sent, as a host keeps one per layer.
+    double instanceTime[3] = {0.0, 0.0, 0.0};
+
+    double& timeOf(const host::PluginInstance& which) {
+        return instanceTime[&which == instance ? 0 : &which == heldJets ? 1 : 2];
+    }
 };
 
 Scene* scene = nullptr;
@@ -234,8 +239,6 @@ bool setUp(const std::string& pluginPath) {
         std::fprintf(stderr, "frame bench: %s\n", error.c_str());
         return false;
     }
-    host::ManualClock::set(0.0);
-    scene->library.setClock(&host::ManualClock::read);
     const host::RgbaImage pattern = host::makeTestPattern(kWidth, kHeight);
     if (!scene->target.ensure(kWidth, kHeight) ||
         !scene->input.upload(pattern.pixels.data(), kWidth, kHeight)) {
@@ -273,12 +276,12 @@ bool setUp(const std::string& pluginPath) {
     return true;
 }
 
-// One host frame of one instance. Every instance reads the same clock, so
-// each frame moves it on by a whole frame time, unless `advance` says less:
-// two instances timed alternately move it once between them, so each sees
-// the host's 1/60 s (and the solver takes one step per frame).
-void pluginFrame(host::PluginInstance& instance, double advance = 1.0 / 60.0) {
-    host::ManualClock::advance(advance);
+// One host frame of one instance, 1/60 s of its host time after its previous
+// one (so the solver takes one step per frame).
+void pluginFrame(host::PluginInstance& instance) {
+    double& time = scene->timeOf(instance);
+    time += 1.0 / 60.0;
+    instance.setTime(time);
     scene->target.beginFrame();
     instance.processFrame(scene->target.framebuffer(), &scene->input.record());
     glFinish();
@@ -352,11 +355,6 @@ void passThroughFrame() {
 
 void fiveJetsFrame() {
     pluginFrame(*scene->fiveJets);
-}
-
-// The pass-through frame timed beside fiveJetsFrame, which moves the clock.
-void passThroughBesideFire() {
-    pluginFrame(*scene->instance, 0.0);
 }
 
 void BM_HostTexturedTriangle(benchmark::State& state) {
@@ -487,7 +485,7 @@ int main(int argc, char** argv) {
         "goal %.1f: %s\n",
         passThrough.ratio(), passThrough.measured, passThrough.baseline, kPassThroughGoal,
         passThrough.ratio() <= kPassThroughGoal ? "met" : "missed");
-    const SideBySide fiveJets = sideBySide(fiveJetsFrame, passThroughBesideFire, 30);
+    const SideBySide fiveJets = sideBySide(fiveJetsFrame, passThroughFrame, 30);
     std::printf(
         "frame with 5 held Natural jets (Auto) / pass-through frame, side by side: %.2f "
         "(%.3f ms / %.3f ms)\n",

@@ -5,7 +5,13 @@
 
 namespace host {
 
-BeatClock::BeatClock(std::vector<double> beats) : beats_(std::move(beats)) {}
+namespace {
+// Before the first beat the phase waits this many beats short of it.
+constexpr double kWaitBeforeFirst = 0.01;
+}  // namespace
+
+BeatClock::BeatClock(std::vector<double> beats, size_t downbeat)
+    : beats_(std::move(beats)), downbeat_(downbeat % 4) {}
 
 size_t BeatClock::intervalAt(double seconds) const {
     const auto after = std::upper_bound(beats_.begin(), beats_.end(), seconds);
@@ -30,7 +36,11 @@ double BeatClock::beatPositionAt(double seconds) const {
 }
 
 float BeatClock::barPhaseAt(double seconds) const {
-    const double bars = beatPositionAt(seconds) / 4.0;
+    if (!hasBeats())
+        return 0.0f;
+    const double last = static_cast<double>(beats_.size() - 1);
+    const double position = std::clamp(beatPositionAt(seconds), -kWaitBeforeFirst, last);
+    const double bars = (position - static_cast<double>(downbeat_)) / 4.0;
     const float phase = static_cast<float>(bars - std::floor(bars));
     // A phase a hair below 1 rounds up to 1 as a float; it is the bar's start.
     return phase >= 1.0f ? 0.0f : phase;

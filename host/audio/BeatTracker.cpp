@@ -1,67 +1,87 @@
-// aubio's "default" tempo and onset methods, a window of 1024 samples moved
-// by 512 (11.6 ms at 44.1 kHz). Both report the time of what they found
-// with their own latency taken off.
 #include "host/audio/BeatTracker.h"
 
-#include <aubio/aubio.h>
+#include <algorithm>
+#include <cmath>
 
-#include <memory>
+#include "host/audio/BarPhase.h"
+#include "host/audio/BeatPlacement.h"
+#include "host/audio/TempoEstimate.h"
 
 namespace host {
 
 namespace {
 
-constexpr uint_t kWindow = 1024;
-constexpr uint_t kHop = 512;
-// Onsets weaker than this (aubio's peak-picking threshold; its default is
-// 0.3) are not pressed.
-constexpr smpl_t kStrongOnsetThreshold = 0.5f;
+constexpr float kBassWeight = 2.0f;
+constexpr double kMeanSeconds = 0.25;    // either way, for the local mean
+constexpr double kSilenceSeconds = 0.5;  // either way, for the silence test
 
-struct TempoDeleter {
-    void operator()(aubio_tempo_t* tempo) const { del_aubio_tempo(tempo); }
-};
-struct OnsetDeleter {
-    void operator()(aubio_onset_t* onset) const { del_aubio_onset(onset); }
-};
-struct VectorDeleter {
-    void operator()(fvec_t* vector) const { del_fvec(vector); }
-};
+std::vector<float> novelty(const OnsetEnvelope& envelope) {
+    const size_t count = envelope.size();
+    std::vector<float> raw(count);
+    for (size_t t = 0; t < count; ++t)
+        raw[t] = envelope.strength[t] + kBassWeight * envelope.bass[t];
+    // The mean around each hop, from running sums.
+    std::vector<double> sums(count + 1, 0.0);
+    for (size_t t = 0; t < count; ++t)
+        sums[t + 1] = sums[t] + raw[t];
+    const size_t reach = size_t(kMeanSeconds * OnsetEnvelope::rate());
+    double square = 0.0;
+    size_t sounding = 0;
+    std::vector<float> result(count);
+    for (size_t t = 0; t < count; ++t) {
+        const size_t from = t > reach ? t - reach : 0, to = std::min(count, t + reach + 1);
+        result[t] = raw[t] - float((sums[to] - sums[from]) / double(to - from));
+        if (envelope.level[t] > kSilenceDb) {
+            square += double(result[t]) * result[t];
+            ++sounding;
+        }
+    }
+    const double spread = sounding ? std::sqrt(square / double(sounding)) : 0.0;
+    if (spread <= 1e-6)
+        return std::vector<float>(count, 0.0f);
+    for (float& v : result)
+        v = float(v / spread);
+    return result;
+}
 
-void addIncreasing(std::vector<double>* times, double seconds) {
-    if (seconds >= 0.0 && (times->empty() || seconds > times->back()))
-        times->push_back(seconds);
+bool silentAround(const OnsetEnvelope& envelope, size_t hop) {
+    const size_t reach = size_t(kSilenceSeconds * OnsetEnvelope::rate());
+    const size_t from = hop > reach ? hop - reach : 0;
+    const size_t to = std::min(envelope.size(), hop + reach + 1);
+    for (size_t t = from; t < to; ++t) {
+        if (envelope.level[t] > kSilenceDb)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-bool trackBeats(const AudioTrack& track, TrackedBeats* tracked, std::string*) {
-    char method[] = "default";
-    std::unique_ptr<aubio_tempo_t, TempoDeleter> tempo(
-        new_aubio_tempo(method, kWindow, kHop, kAudioSampleRate));
-    std::unique_ptr<aubio_onset_t, OnsetDeleter> onset(
-        new_aubio_onset(method, kWindow, kHop, kAudioSampleRate));
-    std::unique_ptr<fvec_t, VectorDeleter> input(new_fvec(kHop));
-    std::unique_ptr<fvec_t, VectorDeleter> tempoOut(new_fvec(2));
-    std::unique_ptr<fvec_t, VectorDeleter> onsetOut(new_fvec(1));
-    aubio_onset_set_threshold(onset.get(), kStrongOnsetThreshold);
+BeatList trackBeats(const OnsetEnvelope& envelope) {
+    const std::vector<float> curve = novelty(envelope);
+    const TempoEstimate tempo = estimateTempo(curve);
+    const std::vector<PlacedBeat> placed = placeBeats(curve, tempo);
 
-    TrackedBeats result;
-    const size_t count = track.samples.size();
-    // The last block is padded with silence so the track's end is heard too.
-    for (size_t start = 0; start < count; start += kHop) {
-        for (uint_t i = 0; i < kHop; ++i) {
-            const size_t at = start + i;
-            input->data[i] = at < count ? track.samples[at] : 0.0f;
-        }
-        aubio_tempo_do(tempo.get(), input.get(), tempoOut.get());
-        if (tempoOut->data[0] != 0.0f)
-            addIncreasing(&result.beats, aubio_tempo_get_last_s(tempo.get()));
-        aubio_onset_do(onset.get(), input.get(), onsetOut.get());
-        if (onsetOut->data[0] != 0.0f)
-            addIncreasing(&result.onsets, aubio_onset_get_last_s(onset.get()));
+    BeatList beats;
+    std::vector<float> bassAtBeats;
+    for (const PlacedBeat& beat : placed) {
+        if (silentAround(envelope, beat.hop))
+            continue;
+        beats.times.push_back(OnsetEnvelope::secondsAt(double(beat.hop)));
+        beats.tempos.push_back(OnsetEnvelope::rate() * 60.0 / double(beat.period));
+        float bass = 0.0f;
+        for (size_t t = beat.hop > 2 ? beat.hop - 2 : 0; t <= beat.hop + 2 && t < envelope.size();
+             ++t)
+            bass = std::max(bass, envelope.bass[t]);
+        bassAtBeats.push_back(bass);
     }
-    *tracked = std::move(result);
-    return true;
+    // The first beat's tempo is that of the interval after it when there is one.
+    if (beats.times.size() >= 2)
+        beats.tempos[0] = 60.0 / (beats.times[1] - beats.times[0]);
+    if (beats.times.size() < 2)
+        return BeatList();
+    beats.downbeat = chooseDownbeat(bassAtBeats);
+    return beats;
 }
 
 }  // namespace host

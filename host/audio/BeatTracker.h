@@ -1,21 +1,20 @@
-// The beats and strong onsets of a track, found by aubio's tempo tracker and
-// onset detector over the decoded samples.
+// The beats of a whole track from its onset envelope: the novelty (onset
+// strength with the bass counted three times, less its local mean, in units
+// of its spread), the tempo and its metrical level (TempoEstimate), the beats
+// by dynamic programming (BeatPlacement), then the beats in silence dropped
+// and the bar phase chosen (BarPhase).
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "host/audio/AudioDecoder.h"
+#include "host/audio/BeatTimes.h"
+#include "host/audio/OnsetEnvelope.h"
 
 namespace host {
 
-struct TrackedBeats {
-    std::vector<double> beats;   // seconds, increasing
-    std::vector<double> onsets;  // strong onsets, on the beat or not, seconds
-};
+// Beats quieter than this all around (half a second either way) are in
+// silence: a silent intro, outro or track has no beats there.
+constexpr float kSilenceDb = -60.0f;
 
-// False with one line in `error` when this build has no tracker. A track
-// with no beat gives an empty list, not an error.
-bool trackBeats(const AudioTrack& track, TrackedBeats* tracked, std::string* error);
+// An empty list for a track with no beat (silence, or sound with no pulse).
+BeatList trackBeats(const OnsetEnvelope& envelope);
 
 }  // namespace host

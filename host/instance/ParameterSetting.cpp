@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Excerpt.h"
 #include "base/Fail.h"
 #include "host/instance/ParameterListing.h"
 
@@ -93,7 +94,8 @@ bool resolveValue(const ParameterInfo& param, const std::string& valueText,
     if (!known && param.type == FF_TYPE_BOOLEAN)
         known = parseBooleanWord(valueText, &result.value);
     if (!known && !parseFloatStrict(valueText, &result.value)) {
-        std::string why = "\"" + valueText + "\" is not a value for \"" + param.name + "\"";
+        std::string why =
+            tolix::quotedExcerpt(valueText) + " is not a value for \"" + param.name + "\"";
         if (param.type == FF_TYPE_OPTION) {
             why += ": give a number or one of " + optionList(param);
         } else if (param.type == FF_TYPE_BOOLEAN) {
@@ -125,12 +127,12 @@ bool parseSetting(const std::string& argument, const std::vector<ParameterInfo>&
                   ParameterSetting* setting, std::string* error) {
     const size_t equals = argument.find('=');
     if (equals == std::string::npos) {
-        return fail(error, "\"" + argument + "\" is not NAME=VALUE");
+        return fail(error, tolix::quotedExcerpt(argument) + " is not NAME=VALUE");
     }
     const std::string name = argument.substr(0, equals);
     const ParameterInfo* param = findParameterByName(params, name);
     if (!param)
-        return fail(error, "the plugin has no parameter named \"" + name + "\"");
+        return fail(error, "the plugin has no parameter named " + tolix::quotedExcerpt(name));
     return resolveValue(*param, argument.substr(equals + 1), setting, error);
 }
 

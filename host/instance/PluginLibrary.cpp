@@ -62,8 +62,6 @@ bool PluginLibrary::load(const std::string& path, std::string* error) {
     exports.plugMain = reinterpret_cast<FF_Main_FuncPtr>(library_.symbol("plugMain"));
     exports.setLogCallback =
         reinterpret_cast<FF_SetLogCallback_FuncPtr>(library_.symbol("SetLogCallback"));
-    exports.setClockCallback =
-        reinterpret_cast<FF_SetClockCallback_FuncPtr>(library_.symbol("SetClockCallback"));
     return start(exports, path, error);
 }
 
@@ -228,13 +226,6 @@ int PluginLibrary::findParameter(const std::string& wanted) const {
             return static_cast<int>(index);
     }
     return -1;
-}
-
-bool PluginLibrary::setClock(FFClockCallback clock) const {
-    if (!exports_.setClockCallback)
-        return false;
-    exports_.setClockCallback(clock);
-    return true;
 }
 
 void* PluginLibrary::symbol(const char* name) const {

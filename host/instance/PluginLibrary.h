@@ -38,7 +38,6 @@ const char* answerText(FFMixed answer);
 struct PluginExports {
     FF_Main_FuncPtr plugMain = nullptr;
     FF_SetLogCallback_FuncPtr setLogCallback = nullptr;
-    FF_SetClockCallback_FuncPtr setClockCallback = nullptr;
 };
 
 class PluginLibrary {
@@ -82,9 +81,6 @@ class PluginLibrary {
     uint32_t parameterCount() const;
     // Index of the parameter with this name, -1 when there is none.
     int findParameter(const std::string& name) const;
-
-    // The plugin's optional clock export; false when it has none.
-    bool setClock(FFClockCallback clock) const;
 
     // Any other symbol the library exports; null when absent.
     void* symbol(const char* name) const;

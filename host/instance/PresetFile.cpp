@@ -1,17 +1,18 @@
-// nlohmann/json reads the file; it keeps no line numbers, so an entry's line
-// is found again in the text by its quoted name.
+// The JSON reader hands over one entry at a time with its line, so the
+// preset is read in one pass, whatever it holds; nlohmann/json only writes.
 #include "host/instance/PresetFile.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
+#include "base/Excerpt.h"
+#include "host/instance/ErrorLines.h"
+#include "host/instance/JsonReader.h"
 #include "host/instance/ParameterListing.h"
+#include "host/platform/FileText.h"
 
 namespace host {
 
@@ -38,46 +39,88 @@ std::string valueJson(const ParameterInfo& param, const ParameterSetting& value)
     return formatNumber(value.value);
 }
 
-// 1-based line of the entry `"name":` after `from`; 0 when not found.
-int lineOf(const std::string& text, const std::string& name, size_t from) {
-    const std::string key = quoted(name);
-    size_t at = from;
-    while ((at = text.find(key, at)) != std::string::npos) {
-        size_t after = at + key.size();
-        while (after < text.size() && std::strchr(" \t\r\n", text[after]))
-            ++after;
-        if (after < text.size() && text[after] == ':')
-            return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
-        at += key.size();
-    }
-    return 0;
-}
-
 std::string where(const std::string& file, int line) {
     return line > 0 ? file + ":" + std::to_string(line) : file;
 }
 
-// The value as the text resolveValue reads.
-bool valueText(const nlohmann::ordered_json& value, std::string* text) {
-    if (value.is_string()) {
-        *text = value.get<std::string>();
-    } else if (value.is_boolean()) {
-        *text = value.get<bool>() ? "true" : "false";
-    } else if (value.is_number()) {
-        char number[32];
-        // Nine significant digits bring every float back exactly.
-        std::snprintf(number, sizeof number, "%.9g", value.get<double>());
-        *text = number;
-    } else {
-        return false;
+// The value event just read as the text resolveValue reads; false for an
+// object, a list or null.
+bool valueText(const JsonReader& reader, JsonReader::Event event, std::string* text) {
+    switch (event) {
+        case JsonReader::Event::Text:
+            *text = reader.text();
+            return true;
+        case JsonReader::Event::True:
+            *text = "true";
+            return true;
+        case JsonReader::Event::False:
+            *text = "false";
+            return true;
+        case JsonReader::Event::Number: {
+            char number[32];
+            // Nine significant digits bring every float back exactly.
+            std::snprintf(number, sizeof number, "%.9g", reader.number());
+            *text = number;
+            return true;
+        }
+        default:
+            return false;
     }
-    return true;
+}
+
+// The entries of the "parameters" object, after its BeginObject.
+bool readParameters(JsonReader& reader, const std::string& file,
+                    const std::vector<ParameterInfo>& params,
+                    std::vector<ParameterSetting>* settings, ErrorLines* errors,
+                    ErrorLines* warnings) {
+    std::unordered_map<std::string, int> seen;
+    for (;;) {
+        const JsonReader::Event key = reader.next();
+        if (key == JsonReader::Event::EndObject)
+            return true;
+        if (key != JsonReader::Event::Key)
+            return false;
+        const std::string name = reader.text();
+        const int line = reader.line();
+        const JsonReader::Event value = reader.next();
+        if (value == JsonReader::Event::Error || !reader.skip(value))
+            return false;
+        const auto [first, fresh] = seen.emplace(name, line);
+        if (!fresh) {
+            errors->add(where(file, line) + ": " + tolix::quotedExcerpt(name) +
+                        " is set again (first at line " + std::to_string(first->second) +
+                        "); this one is skipped");
+            continue;
+        }
+        const ParameterInfo* param = findParameterByName(params, name);
+        if (!param) {
+            errors->add(where(file, line) + ": the plugin has no parameter named " +
+                        tolix::quotedExcerpt(name));
+            continue;
+        }
+        if (param->type == FF_TYPE_EVENT)
+            continue;
+        std::string text, error;
+        ParameterSetting setting;
+        if (!valueText(reader, value, &text)) {
+            errors->add(where(file, line) + ": " + JsonReader::describe(value) +
+                        " is not a value for \"" + name + "\"");
+            continue;
+        }
+        if (!resolveValue(*param, text, &setting, &error)) {
+            errors->add(where(file, line) + ": " + error);
+            continue;
+        }
+        if (!setting.warning.empty())
+            warnings->add(where(file, line) + ": warning: " + setting.warning);
+        settings->push_back(setting);
+    }
 }
 
 }  // namespace
 
 std::string presetJson(const std::string& pluginName, const std::vector<ParameterInfo>& params,
-                       const std::vector<ParameterSetting>& values) {
+                       const std::vector<ParameterSetting>& values, double bpm) {
     std::vector<std::string> lines;
     for (const ParameterInfo& param : params) {
         if (param.type == FF_TYPE_EVENT || param.index >= values.size())
@@ -87,70 +130,88 @@ std::string presetJson(const std::string& pluginName, const std::vector<Paramete
     std::string text = "{\n  \"plugin\": " + quoted(pluginName) + ",\n  \"parameters\": {\n";
     for (size_t i = 0; i < lines.size(); ++i)
         text += lines[i] + (i + 1 < lines.size() ? ",\n" : "\n");
-    text += "  }\n}\n";
+    text += "  }";
+    if (bpm > 0.0 && std::isfinite(bpm))
+        text += ",\n  \"bpm\": " + formatNumber(static_cast<float>(bpm));
+    text += "\n}\n";
     return text;
+}
+
+double presetBpm(const std::string& text) {
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("bpm") ||
+        !document["bpm"].is_number())
+        return 0.0;
+    const double bpm = document["bpm"].get<double>();
+    return bpm > 0.0 && std::isfinite(bpm) ? bpm : 0.0;
 }
 
 bool parsePreset(const std::string& text, const std::string& file,
                  const std::vector<ParameterInfo>& params, std::vector<ParameterSetting>* settings,
                  std::vector<std::string>* errors, std::vector<std::string>* warnings) {
-    nlohmann::ordered_json document;
-    try {
-        document = nlohmann::ordered_json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, ...": the
-        // words after the bracket are for people.
-        std::string why = e.what();
-        const size_t bracket = why.find("] ");
-        if (bracket != std::string::npos)
-            why = why.substr(bracket + 2);
-        errors->push_back(file + ": not a preset: " + why);
+    JsonReader reader(text);
+    std::vector<ParameterSetting> loaded;
+    std::vector<std::string> errorLines, warningLines;
+    ErrorLines entryErrors(&errorLines), entryWarnings(&warningLines);
+    // A text that is no preset is one line, whatever was read before the
+    // mistake: nothing loads.
+    const auto notPreset = [&](int line, const std::string& why) {
+        errors->push_back(where(file, line) + ": not a preset: " + why);
         return false;
+    };
+    const auto broken = [&] { return notPreset(reader.line(), reader.error()); };
+
+    JsonReader::Event event = reader.next();
+    if (event == JsonReader::Event::Error)
+        return broken();
+    if (event != JsonReader::Event::BeginObject) {
+        return notPreset(reader.line(), std::string("the file holds ") +
+                                            JsonReader::describe(event) + ", not an object");
     }
-    if (!document.is_object() || !document.contains("parameters") ||
-        !document["parameters"].is_object()) {
-        errors->push_back(file + ": not a preset: no \"parameters\" object");
-        return false;
-    }
-    const size_t from = text.find("\"parameters\"");
-    for (const auto& entry : document["parameters"].items()) {
-        const std::string& name = entry.key();
-        const int line = lineOf(text, name, from == std::string::npos ? 0 : from);
-        const ParameterInfo* param = findParameterByName(params, name);
-        if (!param) {
-            errors->push_back(where(file, line) + ": the plugin has no parameter named \"" + name +
-                              "\"");
+    int parametersLine = 0;
+    while ((event = reader.next()) == JsonReader::Event::Key) {
+        const std::string key = reader.text();
+        const int line = reader.line();
+        const JsonReader::Event value = reader.next();
+        if (value == JsonReader::Event::Error)
+            return broken();
+        if (key != "parameters") {
+            if (!reader.skip(value))
+                return broken();
             continue;
         }
-        if (param->type == FF_TYPE_EVENT)
-            continue;
-        std::string value, error;
-        ParameterSetting setting;
-        if (!valueText(entry.value(), &value)) {
-            errors->push_back(where(file, line) + ": " + entry.value().dump() +
-                              " is not a value for \"" + name + "\"");
-            continue;
+        if (parametersLine > 0) {
+            return notPreset(line, "\"parameters\" again (first at line " +
+                                       std::to_string(parametersLine) + ")");
         }
-        if (!resolveValue(*param, value, &setting, &error)) {
-            errors->push_back(where(file, line) + ": " + error);
-            continue;
+        parametersLine = line;
+        if (value != JsonReader::Event::BeginObject) {
+            return notPreset(line, std::string("\"parameters\" holds ") +
+                                       JsonReader::describe(value) + ", not an object");
         }
-        if (!setting.warning.empty())
-            warnings->push_back(where(file, line) + ": warning: " + setting.warning);
-        settings->push_back(setting);
+        if (!readParameters(reader, file, params, &loaded, &entryErrors, &entryWarnings))
+            return broken();
     }
+    if (event != JsonReader::Event::EndObject || reader.next() != JsonReader::Event::End)
+        return broken();
+    if (parametersLine == 0)
+        return notPreset(0, "no \"parameters\" object");
+    entryErrors.finish(file);
+    entryWarnings.finish(file, "warnings");
+    errors->insert(errors->end(), errorLines.begin(), errorLines.end());
+    warnings->insert(warnings->end(), warningLines.begin(), warningLines.end());
+    settings->insert(settings->end(), loaded.begin(), loaded.end());
     return true;
 }
 
 bool readPresetFile(const std::string& path, const std::vector<ParameterInfo>& params,
                     std::vector<ParameterSetting>* settings, std::vector<std::string>* errors,
                     std::vector<std::string>* warnings) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors->push_back(path + ": cannot read the preset: " + std::strerror(errno));
+    std::string text, why;
+    if (!readFileText(path, kPresetFileBytes, &text, &why)) {
+        errors->push_back(path + ": cannot read the preset: " + why);
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return parsePreset(text, path, params, settings, errors, warnings);
 }
 

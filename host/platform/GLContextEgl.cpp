@@ -4,6 +4,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include "host/platform/GLDriverPin.h"
+
 namespace host {
 
 bool GLContext::create(std::string* error) {
@@ -60,6 +62,7 @@ bool GLContext::create(std::string* error) {
     context_ = context;
     if (!makeCurrent())
         return fail("eglMakeCurrent failed");
+    keepGLDriverLoaded();
 
     if (!loadEntryPoints())
         return fail("GL entry points could not be loaded");

@@ -1,6 +1,7 @@
 #include "host/play/ControlModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/instance/ParameterSetting.h"
 
@@ -66,6 +67,15 @@ std::vector<ControlGroup> buildControls(const std::vector<ParameterInfo>& params
         target->controls.push_back(std::move(control));
     }
     return groups;
+}
+
+float clampToRange(const ParameterInfo& param, float value) {
+    if (isTextParameter(param.type) || param.type == FF_TYPE_OPTION ||
+        !(param.minimum <= param.maximum))
+        return value;
+    if (std::isnan(value))
+        return param.minimum;
+    return std::clamp(value, param.minimum, param.maximum);
 }
 
 int optionSlot(const Control& control, float value) {

@@ -35,6 +35,12 @@ struct ControlGroup {
 // colour control.
 std::vector<ControlGroup> buildControls(const std::vector<ParameterInfo>& params);
 
+// `value` held to the parameter's declared range: a number outside it (or
+// not a number) lands on the nearer edge (the lower for NaN). Texts,
+// options (whose values are the plugin's own) and a range given upside
+// down pass the value as it is.
+float clampToRange(const ParameterInfo& param, float value);
+
 // The combo entry that holds `value`; -1 when none does.
 int optionSlot(const Control& control, float value);
 

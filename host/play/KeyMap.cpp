@@ -28,9 +28,22 @@ KeyAction KeyMap::action(int key, int mods) const {
     using Kind = KeyAction::Kind;
     KeyAction result;
     const bool control = (mods & keys::kModControl) != 0;
+    const bool shift = (mods & keys::kModShift) != 0;
     if (control) {
         if (key == keys::kS)
-            result.kind = Kind::SavePreset;
+            result.kind = shift ? Kind::SaveNewSlot : Kind::SavePreset;
+        else if (key == keys::kQ)
+            result.kind = Kind::Quit;
+        return result;
+    }
+    if (key >= keys::kF1 && key <= keys::kF12) {
+        result.kind = Kind::Recall;
+        result.index = static_cast<uint32_t>(key - keys::kF1 + 1);
+        return result;
+    }
+    if (shift && key >= keys::k1 && key <= keys::k9) {
+        result.kind = Kind::Recall;
+        result.index = static_cast<uint32_t>(key - keys::k1 + 1);
         return result;
     }
     if (key >= keys::k1 && key <= keys::k9) {
@@ -61,7 +74,7 @@ KeyAction KeyMap::action(int key, int mods) const {
             result.kind = Kind::ToggleRecording;
             break;
         case keys::kEscape:
-            result.kind = Kind::Quit;
+            result.kind = Kind::Escape;
             break;
         default:
             break;

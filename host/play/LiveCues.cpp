@@ -2,17 +2,23 @@
 
 #include <cmath>
 
+#include "base/Excerpt.h"
+#include "host/instance/ErrorLines.h"
+
 namespace host {
 
 bool LiveCues::resolve(const CueList& list, const std::vector<ParameterInfo>& params,
                        std::vector<std::string>* errors, std::vector<std::string>* warnings) {
     cues_.clear();
     bool good = true;
+    // A file of many mistakes gives its first few and one line counting the rest.
+    ErrorLines mistakes(errors), notes(warnings);
     for (const Cue& cue : list.cues) {
         const std::string where = list.file + ":" + std::to_string(cue.line) + ": ";
         const ParameterInfo* param = findParameterByName(params, cue.name);
         if (!param) {
-            errors->push_back(where + "the plugin has no parameter named \"" + cue.name + "\"");
+            mistakes.add(where + "the plugin has no parameter named " +
+                         tolix::quotedExcerpt(cue.name));
             good = false;
             continue;
         }
@@ -21,8 +27,8 @@ bool LiveCues::resolve(const CueList& list, const std::vector<ParameterInfo>& pa
         live.setting.index = param->index;
         if (cue.action == Cue::Action::Press) {
             if (isTextParameter(param->type)) {
-                errors->push_back(where + "\"" + cue.name +
-                                  "\" is a text parameter; it cannot be pressed");
+                mistakes.add(where + "\"" + cue.name +
+                             "\" is a text parameter; it cannot be pressed");
                 good = false;
                 continue;
             }
@@ -30,15 +36,17 @@ bool LiveCues::resolve(const CueList& list, const std::vector<ParameterInfo>& pa
         } else {
             std::string error;
             if (!resolveValue(*param, cue.value, &live.setting, &error)) {
-                errors->push_back(where + error);
+                mistakes.add(where + error);
                 good = false;
                 continue;
             }
             if (!live.setting.warning.empty())
-                warnings->push_back(where + "warning: " + live.setting.warning);
+                notes.add(where + "warning: " + live.setting.warning);
         }
         cues_.push_back(live);
     }
+    mistakes.finish(list.file);
+    notes.finish(list.file, "warnings");
     return good;
 }
 

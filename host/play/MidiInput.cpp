@@ -81,8 +81,9 @@ bool MidiInput::start(const std::string& port, std::string* error) {
             }
         }
         in->setCallback(&onMessage, this);
-        // Control changes and notes only: no sysex, timing or active sensing.
-        in->ignoreTypes(true, true, true);
+        // No sysex or active sensing; timing messages come through: they are
+        // the MIDI clock.
+        in->ignoreTypes(true, false, true);
         if (chosen >= 0) {
             portName_ = in->getPortName(static_cast<unsigned>(chosen));
             in->openPort(static_cast<unsigned>(chosen), "pyrovane-host in");

@@ -2,20 +2,141 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "base/Excerpt.h"
+#include "host/instance/ErrorLines.h"
+#include "host/instance/JsonReader.h"
 #include "host/instance/PresetFile.h"
+#include "host/platform/FileText.h"
 
 namespace host {
 
 namespace {
 
-constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kControlChange = 0xB0;
+constexpr uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kControlChange = 0xB0, kProgramChange = 0xC0;
 
 const char* controlWord(MidiBinding::Control control) {
     return control == MidiBinding::Control::Note ? "note" : "cc";
+}
+
+// The text of a field's value for a message: the value itself for a text or
+// a number, its kind otherwise.
+std::string shownValue(JsonReader::Event event, const std::string& text, double number) {
+    if (event == JsonReader::Event::Text)
+        return tolix::quotedExcerpt(text);
+    if (event == JsonReader::Event::Number) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.9g", number);
+        return buffer;
+    }
+    return JsonReader::describe(event);
+}
+
+// One entry of "mappings", from its first event `begun` up to its end: 1 with
+// `binding` filled, 0 with what is wrong in `why` and its line in `line`, -1
+// when the reader failed (see reader.error()).
+int readMapping(JsonReader& reader, JsonReader::Event begun,
+                const std::vector<ParameterInfo>& params, MidiBinding* binding, std::string* why,
+                int* line) {
+    *line = reader.line();
+    if (begun != JsonReader::Event::BeginObject) {
+        if (!reader.skip(begun))
+            return -1;
+        *why = std::string("is ") + JsonReader::describe(begun) +
+               ", not an object with \"parameter\", \"control\", \"channel\" and \"number\"";
+        return 0;
+    }
+    struct Field {
+        const char* name;
+        int line = 0;
+        JsonReader::Event event = JsonReader::Event::Null;
+        std::string text;
+        double number = 0.0;
+    };
+    Field fields[] = {{"parameter"}, {"control"}, {"channel"}, {"number"}};
+    Field &parameter = fields[0], &control = fields[1], &channel = fields[2], &number = fields[3];
+    std::string problem;
+    int problemLine = 0;
+    for (;;) {
+        const JsonReader::Event key = reader.next();
+        if (key == JsonReader::Event::EndObject)
+            break;
+        if (key != JsonReader::Event::Key)
+            return -1;
+        const std::string name = reader.text();
+        const int keyLine = reader.line();
+        const JsonReader::Event value = reader.next();
+        if (value == JsonReader::Event::Error || !reader.skip(value))
+            return -1;
+        Field* field = nullptr;
+        for (Field& candidate : fields) {
+            if (name == candidate.name)
+                field = &candidate;
+        }
+        // Other keys are left for later versions of the file.
+        if (!field)
+            continue;
+        if (field->line > 0) {
+            if (problem.empty()) {
+                problem = std::string("sets \"") + field->name + "\" again (first at line " +
+                          std::to_string(field->line) + ")";
+                problemLine = keyLine;
+            }
+            continue;
+        }
+        field->line = keyLine;
+        field->event = value;
+        field->text = reader.text();
+        field->number = reader.number();
+    }
+    if (!problem.empty()) {
+        *why = problem;
+        *line = problemLine;
+        return 0;
+    }
+    std::string missing;
+    for (const Field& field : fields) {
+        if (field.line == 0)
+            missing += std::string(missing.empty() ? "\"" : ", \"") + field.name + "\"";
+    }
+    if (!missing.empty()) {
+        *why = "has no " + missing;
+        return 0;
+    }
+    const auto wrong = [&](const Field& field, const std::string& wants) {
+        *line = field.line;
+        *why = std::string("\"") + field.name + "\" " + wants + ", not " +
+               shownValue(field.event, field.text, field.number);
+        return 0;
+    };
+    const auto whole = [](const Field& field, double low, double high) {
+        return field.event == JsonReader::Event::Number && field.number >= low &&
+               field.number <= high && std::floor(field.number) == field.number;
+    };
+    if (parameter.event != JsonReader::Event::Text)
+        return wrong(parameter, "wants a parameter name");
+    if (control.event == JsonReader::Event::Text && control.text == "note")
+        binding->control = MidiBinding::Control::Note;
+    else if (control.event == JsonReader::Event::Text && control.text == "cc")
+        binding->control = MidiBinding::Control::ControlChange;
+    else
+        return wrong(control, "is \"cc\" or \"note\"");
+    if (!whole(channel, 1, 16))
+        return wrong(channel, "is a whole number from 1 to 16");
+    if (!whole(number, 0, 127))
+        return wrong(number, "is a whole number from 0 to 127");
+    const ParameterInfo* param = findParameterByName(params, parameter.text);
+    if (!param) {
+        *line = parameter.line;
+        *why = "names no parameter of the plugin: " + tolix::quotedExcerpt(parameter.text);
+        return 0;
+    }
+    binding->channel = static_cast<int>(channel.number);
+    binding->number = static_cast<int>(number.number);
+    binding->index = param->index;
+    return 1;
 }
 
 }  // namespace
@@ -73,6 +194,16 @@ void MidiMap::receive(const uint8_t* bytes, size_t size, std::vector<ControlActi
                       const MidiBinding** learned) {
     if (learned)
         *learned = nullptr;
+    // A program change recalls the bank's slot of that number (program 0
+    // is slot 1), on any channel.
+    if (bytes && size >= 2 && (bytes[0] & 0xF0) == kProgramChange && bytes[1] < 0x80) {
+        ControlAction recall;
+        recall.kind = ControlAction::Kind::Recall;
+        recall.slot = bytes[1] + 1;
+        if (actions)
+            actions->push_back(recall);
+        return;
+    }
     if (!bytes || size < 3)
         return;
     const uint8_t status = bytes[0] & 0xF0;
@@ -141,59 +272,81 @@ bool MidiMap::save(const std::string& path, std::string* error) const {
 }
 
 bool MidiMap::load(const std::string& path, std::vector<std::string>* errors) {
-    auto complain = [&](const std::string& line) {
+    std::string text, why;
+    if (!readFileText(path, kPresetFileBytes, &text, &why)) {
         if (errors)
-            errors->push_back(path + ": " + line);
+            errors->push_back(path + ": cannot read the MIDI mapping file: " + why);
+        return false;
+    }
+    return loadText(text, path, errors);
+}
+
+bool MidiMap::loadText(const std::string& text, const std::string& file,
+                       std::vector<std::string>* errors) {
+    const auto at = [&](int line) { return line > 0 ? file + ":" + std::to_string(line) : file; };
+    JsonReader reader(text);
+    const auto notMap = [&](int line, const std::string& why) {
+        if (errors)
+            errors->push_back(at(line) + ": not a MIDI mapping file: " + why);
+        return false;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        complain("cannot read the MIDI mapping file");
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
-    if (file.is_discarded() || !file.is_object() || !file.contains("mappings") ||
-        !file["mappings"].is_array()) {
-        complain("not a MIDI mapping file (wants {\"mappings\": [...]})");
-        return false;
-    }
+    const auto broken = [&] { return notMap(reader.line(), reader.error()); };
+
+    std::vector<std::string> lines;
+    ErrorLines mistakes(&lines);
     std::vector<MidiBinding> loaded;
-    size_t position = 0;
-    for (const nlohmann::json& entry : file["mappings"]) {
-        ++position;
-        const std::string where = "mapping " + std::to_string(position) + ": ";
-        if (!entry.is_object() || !entry.contains("parameter") || !entry["parameter"].is_string() ||
-            !entry.contains("control") || !entry["control"].is_string() ||
-            !entry.contains("channel") || !entry["channel"].is_number_integer() ||
-            !entry.contains("number") || !entry["number"].is_number_integer()) {
-            complain(where + "wants \"parameter\", \"control\", \"channel\" and \"number\"");
-            continue;
-        }
-        MidiBinding binding;
-        const std::string control = entry["control"].get<std::string>();
-        if (control == "note") {
-            binding.control = MidiBinding::Control::Note;
-        } else if (control != "cc") {
-            complain(where + "\"control\" is \"cc\" or \"note\", not \"" + control + "\"");
-            continue;
-        }
-        const long long channel = entry["channel"].get<long long>();
-        const long long number = entry["number"].get<long long>();
-        if (channel < 1 || channel > 16 || number < 0 || number > 127) {
-            complain(where + "channel 1 to 16 and number 0 to 127");
-            continue;
-        }
-        binding.channel = static_cast<int>(channel);
-        binding.number = static_cast<int>(number);
-        const std::string name = entry["parameter"].get<std::string>();
-        const ParameterInfo* param = findParameterByName(params_, name);
-        if (!param) {
-            complain(where + "no parameter \"" + name + "\"");
-            continue;
-        }
-        binding.index = param->index;
-        loaded.push_back(binding);
+    JsonReader::Event event = reader.next();
+    if (event == JsonReader::Event::Error)
+        return broken();
+    if (event != JsonReader::Event::BeginObject) {
+        return notMap(reader.line(), std::string("the file holds ") + JsonReader::describe(event) +
+                                         ", not an object {\"mappings\": [...]}");
     }
+    int mappingsLine = 0;
+    while ((event = reader.next()) == JsonReader::Event::Key) {
+        const std::string key = reader.text();
+        const int line = reader.line();
+        const JsonReader::Event value = reader.next();
+        if (value == JsonReader::Event::Error)
+            return broken();
+        if (key != "mappings") {
+            if (!reader.skip(value))
+                return broken();
+            continue;
+        }
+        if (mappingsLine > 0) {
+            return notMap(
+                line, "\"mappings\" again (first at line " + std::to_string(mappingsLine) + ")");
+        }
+        mappingsLine = line;
+        if (value != JsonReader::Event::BeginList) {
+            return notMap(line, std::string("\"mappings\" holds ") + JsonReader::describe(value) +
+                                    ", not a list");
+        }
+        for (size_t position = 1;; ++position) {
+            const JsonReader::Event entry = reader.next();
+            if (entry == JsonReader::Event::EndList)
+                break;
+            MidiBinding binding;
+            std::string why;
+            int entryLine = 0;
+            const int result = readMapping(reader, entry, params_, &binding, &why, &entryLine);
+            if (result < 0)
+                return broken();
+            if (result == 0) {
+                mistakes.add(at(entryLine) + ": mapping " + std::to_string(position) + " " + why);
+                continue;
+            }
+            loaded.push_back(binding);
+        }
+    }
+    if (event != JsonReader::Event::EndObject || reader.next() != JsonReader::Event::End)
+        return broken();
+    if (mappingsLine == 0)
+        return notMap(0, "no \"mappings\" list");
+    mistakes.finish(file);
+    if (errors)
+        errors->insert(errors->end(), lines.begin(), lines.end());
     bindings_.clear();
     for (const MidiBinding& binding : loaded)
         bind(binding);

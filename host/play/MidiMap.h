@@ -2,7 +2,8 @@
 // RtMidi's callback hands them over), actions out. A control change drives
 // a value over the parameter's range (an option over its options, a boolean
 // on at 64 and up, an event pressed at 64 and up); a note-on presses an
-// event, toggles a boolean and drives any other value by its velocity.
+// event, toggles a boolean and drives any other value by its velocity. A
+// program change recalls a slot of the preset bank.
 //
 // Learning: learn(index) waits for the next control change or note-on and
 // binds that control to the parameter (a control bound before moves to it).
@@ -62,10 +63,15 @@ class MidiMap {
     std::string json() const;
     bool save(const std::string& path, std::string* error) const;
     // Replaces the bindings with those in the file. An entry naming no
-    // parameter or holding no valid control is one line in `errors` and is
-    // skipped. False with one error when the file cannot be read or is no
-    // mapping file; then the bindings stay as they were.
+    // parameter or holding no valid control is one line "FILE:LINE: mapping
+    // N ..." in `errors` and is skipped (after the first few, one line counts
+    // the rest). False with one error when the file cannot be read or is no
+    // mapping file (not JSON, beyond the JSON reader's limits, the wrong
+    // shape); then the bindings stay as they were.
     bool load(const std::string& path, std::vector<std::string>* errors);
+    // The same for the file's text, reported under the name `file`.
+    bool loadText(const std::string& text, const std::string& file,
+                  std::vector<std::string>* errors);
 
   private:
     ControlAction drive(const ParameterInfo& param, const MidiBinding& binding, int value) const;

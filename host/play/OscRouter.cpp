@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Excerpt.h"
 #include "base/Fail.h"
 
 namespace host {
@@ -89,6 +90,8 @@ const ParameterInfo* OscRouter::find(const std::string& name) const {
 
 bool OscRouter::route(const OscMessage& message, ControlAction* action, std::string* error) const {
     const std::string& path = message.path;
+    // The address as a message shows it: escaped and cut short.
+    const std::string shown = tolix::excerpt(path);
     const auto& arguments = message.arguments;
     if (path.empty())
         return fail(error, "a packet that is no OSC message (bundles are not read)");
@@ -99,25 +102,34 @@ bool OscRouter::route(const OscMessage& message, ControlAction* action, std::str
         return true;
     }
     if (path == "/bpm") {
+        // The range is written so that NaN fails it too.
         if (arguments.size() != 1 || !isNumber(arguments[0].type) ||
-            !std::isfinite(arguments[0].number) || arguments[0].number <= 0.0 ||
-            arguments[0].number > 1000.0) {
-            return fail(error, "/bpm wants one number above 0 up to 1000");
+            !(arguments[0].number >= kOscMinBpm && arguments[0].number <= kOscMaxBpm)) {
+            return fail(error, "/bpm wants one tempo from 20 to 999 beats a minute");
         }
         action->kind = ControlAction::Kind::Bpm;
         action->bpm = arguments[0].number;
+        return true;
+    }
+    // A bank slot by number or name; the session finds it in the bank.
+    const std::string preset = "/preset/";
+    if (path.compare(0, preset.size(), preset) == 0 && path.size() > preset.size()) {
+        if (!arguments.empty())
+            return fail(error, tolix::quotedExcerpt(path) + " takes no arguments");
+        action->kind = ControlAction::Kind::Recall;
+        action->preset = path.substr(preset.size());
         return true;
     }
     const std::string press = "/press/", param = "/param/";
     if (path.compare(0, press.size(), press) == 0) {
         const ParameterInfo* info = find(path.substr(press.size()));
         if (!info)
-            return fail(error, "no parameter answers to " + path);
+            return fail(error, "no parameter answers to " + shown);
         if (!arguments.empty())
-            return fail(error, path + " takes no arguments");
+            return fail(error, shown + " takes no arguments");
         if (isTextParameter(info->type))
             return fail(error,
-                        path + ": \"" + info->name + "\" holds a text and cannot be pressed");
+                        shown + ": \"" + info->name + "\" holds a text and cannot be pressed");
         action->kind = ControlAction::Kind::Press;
         action->index = info->index;
         return true;
@@ -125,20 +137,20 @@ bool OscRouter::route(const OscMessage& message, ControlAction* action, std::str
     if (path.compare(0, param.size(), param) == 0) {
         const ParameterInfo* info = find(path.substr(param.size()));
         if (!info)
-            return fail(error, "no parameter answers to " + path);
+            return fail(error, "no parameter answers to " + shown);
         std::string text;
         if (arguments.size() != 1 || !argumentText(arguments[0], &text))
-            return fail(error, path + " wants one value: a number, a text, true or false");
+            return fail(error, shown + " wants one value: a number, a text, true or false");
         // A text parameter takes only a text; a number parameter no free text.
         if (isTextParameter(info->type) && arguments[0].type != 's' && arguments[0].type != 'S')
-            return fail(error, path + " wants a text");
+            return fail(error, shown + " wants a text");
         ParameterSetting setting;
         std::string why;
         if (!resolveValue(*info, text, &setting, &why))
-            return fail(error, path + ": " + why);
+            return fail(error, shown + ": " + why);
         // Outside the range or none of the options: refused, not clamped.
         if (!setting.warning.empty())
-            return fail(error, path + ": " + setting.warning);
+            return fail(error, shown + ": " + setting.warning);
         // An event set to anything but 0 is pressed, so it falls back on its own.
         const bool pressed = info->type == FF_TYPE_EVENT && setting.value != 0.0f;
         action->kind = pressed ? ControlAction::Kind::Press : ControlAction::Kind::Set;
@@ -146,7 +158,7 @@ bool OscRouter::route(const OscMessage& message, ControlAction* action, std::str
         action->setting = setting;
         return true;
     }
-    return fail(error, "no OSC address " + path);
+    return fail(error, "no OSC address " + tolix::quotedExcerpt(path));
 }
 
 std::vector<std::string> OscRouter::addresses() const {
@@ -161,6 +173,7 @@ std::vector<std::string> OscRouter::addresses() const {
     }
     list.push_back("/bpm f");
     list.push_back("/tap");
+    list.push_back("/preset/<number or name>");
     return list;
 }
 

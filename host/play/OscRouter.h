@@ -1,8 +1,10 @@
 // OSC addresses to actions, with no sockets: `/param/<name> value` sets a
 // parameter (a number, an option text, true or false), `/press/<name>`
-// presses one, `/bpm f` sets the tempo and `/tap` taps it. `<name>` is the
+// presses one, `/bpm f` sets the tempo, `/tap` taps it and `/preset/<n>` or
+// `/preset/<name>` recalls a slot of the bank. `<name>` is the
 // parameter's name in lower case with every run of other characters turned
-// into one '-' ("Hold Fire" is `hold-fire`).
+// into one '-' ("Hold Fire" is `hold-fire`). Addresses and texts from the
+// packet appear in error lines only as short escaped excerpts.
 #pragma once
 
 #include <string>
@@ -12,6 +14,10 @@
 #include "host/play/ControlAction.h"
 
 namespace host {
+
+// The tempi `/bpm` takes; anything else (0, a negative or denormal number,
+// NaN, an infinity, a huge one) changes nothing.
+constexpr double kOscMinBpm = 20.0, kOscMaxBpm = 999.0;
 
 // One argument as it came: OSC type tag and value.
 struct OscArgument {

@@ -12,23 +12,31 @@ namespace host {
 
 using tolix::fail;
 
-const char* const kDefaultPresetPath = "preset.json";
-
 const char* const kPlayHelpFooter =
-    "Keys: 1-9 press the plugin's first nine events, Space the --space event (default:\n"
-    "  the first), Tab hides the panel, F full screen, T taps the tempo, R starts and\n"
-    "  stops recording, Ctrl+S saves a preset, Esc quits.\n"
+    "Windows: a control window (panel, tempo, bank, log) and an output window (the\n"
+    "  picture alone; full screen with --output-monitor N, F or the Output menu).\n"
+    "  Closing the output window hides it; --single-window keeps both in one.\n"
+    "Keys (in either window): 1-9 press the plugin's first nine events, Space the\n"
+    "  --space event (default: the first), Shift+1-9 and F1-F12 recall bank slots,\n"
+    "  Tab hides the panel (one window), F full screen, Esc leaves it, T taps the\n"
+    "  tempo, R starts and stops recording, Ctrl+S saves the current preset,\n"
+    "  Ctrl+Shift+S into a new slot, Ctrl+Q twice within 2 s quits.\n"
+    "Bank (--bank DIR, default $XDG_DATA_HOME/pyrovane/bank): a folder of presets, one\n"
+    "  a slot, in file-name order; --morph S blends numbers over S seconds on recall.\n"
     "Input: \"pattern\", a PNG file, a video file (played in a loop) or a V4L2 camera\n"
     "  /dev/videoN, read by ffmpeg on a thread of its own.\n"
     "Presets (--preset FILE.json): every parameter value by name, option values by\n"
-    "  their text; loaded at start, and Ctrl+S saves there (default preset.json).\n"
+    "  their text, and the tempo; loaded at start, and Ctrl+S saves there.\n"
+    "  A preset that did not load whole is never saved over.\n"
     "  `render --preset` takes the same file.\n"
     "Cues (--cues) run on the live clock; with --loop they start again after the last\n"
     "  cue, at the next whole bar (with --bpm) or second.\n"
     "Recording (R): the plugin's output without the panel, at --record-fps; frames are\n"
-    "  repeated or dropped so the file is as long as the time it ran.\n"
+    "  repeated or dropped so the file is as long as the time it ran. An existing file\n"
+    "  is kept: the take goes to the next free name (take-2.mp4, ...).\n"
     "OSC (--osc PORT, UDP on 127.0.0.1 unless --osc-host): /param/<name> VALUE (a number,\n"
-    "  an option text, true or false), /press/<name>, /bpm F, /tap. <name> is the\n"
+    "  an option text, true or false), /press/<name>, /bpm F, /tap, /preset/<n or name>.\n"
+    "  <name> is the\n"
     "  parameter's name in lower case, other characters as '-': \"Hold Fire\" is hold-fire.\n"
     "MIDI (--midi [PORT]): click a parameter's learn button, then move a control; the\n"
     "  mappings are saved to --midi-map (default midi-map.json) and loaded at start.\n";
@@ -54,6 +62,14 @@ PlayCommandLine::PlayCommandLine(CLI::App& app) : app_(app) {
     app.add_option("--fullscreen", fullscreen_, "start full screen on a monitor (default 0)")
         ->type_name("[MONITOR]")
         ->expected(0, 1);
+    app.add_option("--output-monitor", outputMonitor_,
+                   "the output window full screen on this monitor (from 0)")
+        ->type_name("N");
+    app.add_flag("--single-window", singleWindow_, "the panel over the picture in one window");
+    app.add_option("--bank", bank_, "the preset bank's folder (default: a per-user folder)")
+        ->type_name("DIR");
+    app.add_option("--morph", morph_, "blend a recalled preset's numbers over S seconds")
+        ->type_name("S");
     app.add_option("--record", record_, "where R records to: FILE.mp4 or FILE.mov")
         ->type_name("FILE");
     app.add_option("--record-fps", recordFps_, "frames per second of a recording, default 30")
@@ -104,6 +120,26 @@ bool PlayCommandLine::finish(PlayOptions* options, std::string* error) const {
                             "--fullscreen wants a monitor number, not \"" + fullscreen_ + "\"");
             result.monitor = static_cast<int>(monitor);
         }
+    }
+    if (!outputMonitor_.empty()) {
+        char* end = nullptr;
+        const long monitor = std::strtol(outputMonitor_.c_str(), &end, 10);
+        if (*end != '\0' || outputMonitor_[0] < '0' || outputMonitor_[0] > '9' || monitor > 64)
+            return fail(error,
+                        "--output-monitor wants a monitor number, not \"" + outputMonitor_ + "\"");
+        if (result.fullscreen && result.monitor != monitor)
+            return fail(error, "--fullscreen and --output-monitor name different monitors");
+        result.fullscreen = true;
+        result.monitor = static_cast<int>(monitor);
+    }
+    result.singleWindow = singleWindow_;
+    result.bankPath = bank_;
+    if (!morph_.empty()) {
+        char* end = nullptr;
+        const double morph = std::strtod(morph_.c_str(), &end);
+        if (*end != '\0' || !(morph >= 0.0) || morph > 600.0)
+            return fail(error, "--morph wants seconds from 0 to 600, not \"" + morph_ + "\"");
+        result.morphSeconds = morph;
     }
     const OutputKind kind = outputKind(record_);
     if (kind != OutputKind::Mp4 && kind != OutputKind::Mov)

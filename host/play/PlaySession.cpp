@@ -6,14 +6,21 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 
+#include "base/Excerpt.h"
 #include "base/Fail.h"
 #include "host/instance/LogCapture.h"
-#include "host/instance/ManualClock.h"
+#include "host/instance/ParameterListing.h"
 #include "host/instance/PresetFile.h"
+#include "host/play/ControlModel.h"
 #include "host/play/PictureSource.h"
 #include "host/render/CueList.h"
 #include "host/render/RenderOptions.h"
@@ -55,6 +62,10 @@ bool PlaySession::outputSize(const PlayOptions& options, uint32_t* width, uint32
 
 void PlaySession::report(const std::string& line) {
     std::fprintf(stderr, "pyrovane-host play: %s\n", line.c_str());
+    showInLog(line);
+}
+
+void PlaySession::showInLog(const std::string& line) {
     log_.push_back(line);
     while (log_.size() > kLogLines)
         log_.pop_front();
@@ -126,19 +137,23 @@ bool PlaySession::start(const PlayOptions& options, std::string* error) {
     if (!keyMap_.build(params_, options.spaceName, error))
         return false;
 
+    bank_ = PresetBank(options.bankPath.empty() ? PresetBank::defaultFolder() : options.bankPath);
+    bank_.scan();
+    currentPreset_ = options.presetPath;
+    tempo_ = TapTempo(options.bpm);
+    tempoSource_ = options.bpm > 0.0 ? TempoSource::CommandLine : TempoSource::None;
+
     std::vector<ParameterSetting> settings;
     if (!options.presetPath.empty() && !std::filesystem::exists(options.presetPath)) {
         report("the preset " + options.presetPath + " does not exist yet; Ctrl+S saves it");
     } else if (!options.presetPath.empty()) {
-        std::vector<std::string> errors, warnings;
-        std::vector<ParameterSetting> loaded;
         // A missing or broken preset is reported; the plugin's defaults stay.
-        readPresetFile(options.presetPath, params_, &loaded, &errors, &warnings);
-        for (const std::string& line : errors)
-            report(line);
-        for (const std::string& line : warnings)
-            report(line);
-        settings = loaded;
+        double presetTempo = 0.0;
+        loadPreset(options.presetPath, &settings, &presetTempo);
+        if (presetTempo > 0.0 && options.bpm <= 0.0) {
+            tempo_ = TapTempo(presetTempo);
+            tempoSource_ = TempoSource::Preset;
+        }
     }
     for (const std::string& text : options.settings) {
         ParameterSetting setting;
@@ -158,11 +173,8 @@ bool PlaySession::start(const PlayOptions& options, std::string* error) {
         report(line);
     if (options.loop)
         cues_.loop(options.bpm);
-    tempo_ = TapTempo(options.bpm);
+    morphSeconds_ = options.morphSeconds;
 
-    ManualClock::set(0.0);
-    if (!library_.setClock(&ManualClock::read))
-        report("warning: the plugin has no clock export; it runs on its own clock");
     sendTime_ = library_.capability(FF_CAP_SET_TIME) == 1;
 
     if (!prepareInput(options, error))
@@ -237,6 +249,8 @@ void PlaySession::takeShowControl(double seconds) {
     if (midiMap_) {
         std::vector<ControlAction> actions;
         for (const std::vector<uint8_t>& bytes : midi_.take()) {
+            if (midiClock_.receive(bytes.data(), bytes.size(), seconds))
+                continue;
             const MidiBinding* learned = nullptr;
             midiMap_->receive(bytes.data(), bytes.size(), &actions, &learned);
             if (!learned)
@@ -267,12 +281,153 @@ void PlaySession::apply(const ControlAction& action, double seconds) {
                                instance_.getFloat(action.index) != 0.0f ? 0.0f : 1.0f);
             break;
         case ControlAction::Kind::Bpm:
-            tempo_.setBpm(action.bpm, seconds);
+            setBpm(action.bpm, seconds, TempoSource::Osc);
             break;
         case ControlAction::Kind::Tap:
-            tempo_.tap(seconds);
+            tap(seconds, TempoSource::Osc);
             break;
+        case ControlAction::Kind::Recall: {
+            int slot = action.slot;
+            if (slot == 0) {
+                // A name may be a file added since the last look at the folder.
+                slot = bank_.find(action.preset);
+                if (slot == 0) {
+                    bank_.scan();
+                    slot = bank_.find(action.preset);
+                }
+            }
+            if (slot == 0)
+                reportControlError(
+                    "no preset " + tolix::quotedExcerpt(action.preset) + " in the bank", seconds);
+            else
+                recall(slot, seconds);
+            break;
+        }
     }
+}
+
+void PlaySession::tap(double seconds, TempoSource source) {
+    tempo_.tap(seconds);
+    if (tempo_.bpm() > 0.0)
+        tempoSource_ = source;
+}
+
+void PlaySession::setBpm(double bpm, double seconds, TempoSource source) {
+    if (!(bpm > 0.0) || !std::isfinite(bpm))
+        return;
+    tempo_.setBpm(std::clamp(bpm, TapTempo::kMinBpm, TapTempo::kMaxBpm), seconds);
+    tempoSource_ = source;
+}
+
+void PlaySession::scaleTempo(double factor, double seconds) {
+    if (tempo_.bpm() > 0.0)
+        tempo_.setBpm(std::clamp(tempo_.bpm() * factor, TapTempo::kMinBpm, TapTempo::kMaxBpm),
+                      seconds);
+}
+
+bool PlaySession::loadPreset(const std::string& path, std::vector<ParameterSetting>* settings,
+                             double* bpm) {
+    std::vector<std::string> errors, warnings;
+    readPresetFile(path, params_, settings, &errors, &warnings);
+    for (const std::string& line : errors)
+        report(line);
+    for (const std::string& line : warnings)
+        report(line);
+    // A file that held more than was loaded keeps it: nothing saves over it.
+    bank_.markFailed(path, !errors.empty());
+    if (!errors.empty())
+        report("the preset " + path +
+               " did not load whole; it stays as it is (Ctrl+S saves "
+               "into a new slot instead)");
+    double tempo = 0.0;
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        tempo = presetBpm(text);
+    }
+    *bpm = tempo;
+    return !settings->empty() || errors.empty();
+}
+
+bool PlaySession::recall(int slot, double seconds) {
+    const PresetSlot* found = bank_.slot(slot);
+    if (!found) {
+        bank_.scan();
+        found = bank_.slot(slot);
+    }
+    if (!found) {
+        report("no preset in slot " + std::to_string(slot) + " of the bank (" +
+               std::to_string(bank_.slots().size()) + " slots)");
+        return false;
+    }
+    const std::string path = found->path, name = found->name;
+    if (!recallFile(path, seconds))
+        return false;
+    report("preset " + std::to_string(slot) + " \"" + name + "\"" +
+           (morphSeconds_ > 0.0 ? " over " + formatNumber(static_cast<float>(morphSeconds_)) + " s"
+                                : ""));
+    return true;
+}
+
+bool PlaySession::recallFile(const std::string& path, double seconds) {
+    std::vector<ParameterSetting> target;
+    double bpm = 0.0;
+    if (!loadPreset(path, &target, &bpm))
+        return false;
+    currentPreset_ = path;
+    std::vector<ParameterSetting> now;
+    morph_.start(params_, values(), target, morphSeconds_, seconds, &now);
+    for (const ParameterSetting& setting : now) {
+        if (!applySetting(instance_, setting))
+            report("the plugin refused the value for \"" + params_[setting.index].name + "\"");
+    }
+    if (bpm > 0.0)
+        setBpm(bpm, seconds, TempoSource::Preset);
+    return true;
+}
+
+int PlaySession::currentSlot() const {
+    for (size_t i = 0; i < bank_.slots().size(); ++i) {
+        if (!currentPreset_.empty() && bank_.slots()[i].path == currentPreset_)
+            return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+bool PlaySession::save(const std::string& path, std::string* saved) {
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    std::string error;
+    if (!savePreset(path, &error)) {
+        report(error);
+        return false;
+    }
+    currentPreset_ = path;
+    bank_.markFailed(path, false);
+    bank_.scan();
+    if (saved)
+        *saved = path;
+    report("saved the preset " + path);
+    return true;
+}
+
+bool PlaySession::saveCurrent(std::string* saved) {
+    if (currentPreset_.empty())
+        return saveNewSlot("", saved);
+    if (bank_.failed(currentPreset_)) {
+        report("not saved: " + currentPreset_ +
+               " did not load whole and is kept; Ctrl+Shift+S saves into a new slot");
+        return false;
+    }
+    return save(currentPreset_, saved);
+}
+
+bool PlaySession::saveNewSlot(const std::string& name, std::string* saved) {
+    bank_.scan();
+    return save(bank_.newSlotPath(name), saved);
 }
 
 void PlaySession::press(uint32_t index) {
@@ -280,6 +435,11 @@ void PlaySession::press(uint32_t index) {
 }
 
 bool PlaySession::setFloat(uint32_t index, float value) {
+    morph_.cancel();
+    for (const ParameterInfo& param : params_) {
+        if (param.index == index)
+            value = clampToRange(param, value);
+    }
     return instance_.setFloat(index, value);
 }
 
@@ -297,11 +457,26 @@ bool PlaySession::frame(double seconds, std::string* error) {
         report(inputError + "; the last picture stays");
 
     takeShowControl(seconds);
-    ManualClock::set(seconds);
+    if (morph_.running()) {
+        morphValues_.clear();
+        morph_.step(seconds, &morphValues_);
+        for (const ParameterSetting& setting : morphValues_)
+            instance_.setFloat(setting.index, setting.value);
+    }
     if (sendTime_)
         instance_.setTime(seconds);
-    if (tempo_.bpm() > 0.0)
+    // The tempo's sources, first first: MIDI clock while it pulses, then
+    // taps and /bpm.
+    const bool clockDrives = midiClock_.drives(seconds);
+    if (clockDrives != clockDrove_) {
+        report(clockDrives ? "tempo from MIDI clock" : "tempo from taps and /bpm");
+        clockDrove_ = clockDrives;
+    }
+    if (clockDrives) {
+        instance_.setBeatInfo(static_cast<float>(midiClock_.bpm()), midiClock_.barPhase(seconds));
+    } else if (tempo_.bpm() > 0.0) {
         instance_.setBeatInfo(static_cast<float>(tempo_.bpm()), tempo_.barPhase(seconds));
+    }
 
     // Presses of the frame before end first, so a key hit on consecutive
     // frames still rises each time.
@@ -351,7 +526,8 @@ std::vector<ParameterSetting> PlaySession::values() const {
 }
 
 bool PlaySession::savePreset(const std::string& path, std::string* error) const {
-    return writePresetFile(path, presetJson(library_.name(), params_, values()), error);
+    return writePresetFile(path, presetJson(library_.name(), params_, values(), tempo_.bpm()),
+                           error);
 }
 
 void PlaySession::finish() {

@@ -20,13 +20,17 @@
 #include "host/play/KeyMap.h"
 #include "host/play/LiveCues.h"
 #include "host/play/LiveInput.h"
+#include "host/play/MidiClock.h"
 #include "host/play/MidiInput.h"
 #include "host/play/MidiMap.h"
 #include "host/play/OscListener.h"
 #include "host/play/OscRouter.h"
 #include "host/play/PlayOptions.h"
+#include "host/play/PresetBank.h"
+#include "host/play/PresetMorph.h"
 #include "host/play/RecentFrames.h"
 #include "host/play/TapTempo.h"
+#include "host/play/TempoSource.h"
 #include "host/video/FrameTarget.h"
 
 namespace host {
@@ -59,11 +63,43 @@ class PlaySession {
     // A press of an event (or any number parameter): 1 on the next frame,
     // 0 on the frame after.
     void press(uint32_t index);
+    // A value from the panel, held to the parameter's declared range (an
+    // out-of-range number lands on the range's nearer edge).
     bool setFloat(uint32_t index, float value);
     bool setText(uint32_t index, const std::string& text);
-    void tap(double seconds) { tempo_.tap(seconds); }
     // An OSC or MIDI action, on the frame loop.
     void apply(const ControlAction& action, double seconds);
+
+    // The tempo and where it comes from.
+    void tap(double seconds, TempoSource source = TempoSource::Tap);
+    void setBpm(double bpm, double seconds, TempoSource source);
+    // x2, /2: the tempo times `factor`, its source kept.
+    void scaleTempo(double factor, double seconds);
+    void nudgeTempo(double seconds) { tempo_.nudge(seconds); }
+    TempoSource tempoSource() const { return tempoSource_; }
+
+    // The preset bank (--bank) and presets. recall() loads a slot (from 1)
+    // over the morph time; a file with mistakes loads what it can and is
+    // marked so nothing saves over it. False with a line in the log when
+    // there is no such slot or nothing loads.
+    bool recall(int slot, double seconds);
+    bool recallFile(const std::string& path, double seconds);
+    // Ctrl+S: every value and the tempo into the current preset (the slot
+    // last recalled or saved, else --preset), or into a new slot when there
+    // is none. Never over a preset that failed to load: then the answer is
+    // false with a line in the log. The path saved to lands in `saved`.
+    bool saveCurrent(std::string* saved);
+    // Ctrl+Shift+S: into a new slot of the bank named `name`.
+    bool saveNewSlot(const std::string& name, std::string* saved);
+    PresetBank& bank() { return bank_; }
+    const PresetBank& bank() const { return bank_; }
+    // The preset Ctrl+S saves to; empty when it makes a new slot.
+    const std::string& currentPreset() const { return currentPreset_; }
+    // The bank slot of the current preset, from 1; 0 when it is none.
+    int currentSlot() const;
+    void setMorphSeconds(double seconds) { morphSeconds_ = seconds; }
+    double morphSeconds() const { return morphSeconds_; }
+    bool morphing() const { return morph_.running(); }
 
     // Show control. The OSC port listened to (0: no OSC) and the addresses
     // the plugin answers to; the MIDI mappings (null without --midi) and
@@ -76,6 +112,7 @@ class PlaySession {
 
     // Every parameter's current value, by index, as the plugin reports it.
     std::vector<ParameterSetting> values() const;
+    // Every value and the tempo to `path`, whatever is there.
     bool savePreset(const std::string& path, std::string* error) const;
 
     const std::vector<ParameterInfo>& params() const { return params_; }
@@ -93,6 +130,9 @@ class PlaySession {
     // Adds a line to the pane and prints it (stdout for the plugin's lines,
     // stderr for the player's).
     void report(const std::string& line);
+    // Adds a line to the pane only (the about line, which the terminal does
+    // not need on every start).
+    void showInLog(const std::string& line);
     static constexpr size_t kLogLines = 200;
 
   private:
@@ -101,6 +141,11 @@ class PlaySession {
     bool startShowControl(const PlayOptions& options, std::string* error);
     void takeShowControl(double seconds);
     void reportControlError(const std::string& line, double seconds);
+    bool save(const std::string& path, std::string* saved);
+    // Reads a preset into `settings` and its tempo (0: none) into `bpm`,
+    // reporting every mistake and marking a file that had some. False when
+    // nothing at all loads.
+    bool loadPreset(const std::string& path, std::vector<ParameterSetting>* settings, double* bpm);
 
     PrivateDocuments documents_;
     PluginLibrary library_;
@@ -115,6 +160,12 @@ class PlaySession {
     KeyMap keyMap_;
     LiveCues cues_;
     TapTempo tempo_;
+    TempoSource tempoSource_ = TempoSource::None;
+    PresetBank bank_;
+    std::string currentPreset_;
+    PresetMorph morph_;
+    double morphSeconds_ = 0.0;
+    std::vector<ParameterSetting> morphValues_;
     RecentFrames recent_;
     std::vector<uint32_t> pending_, pressed_;
     bool sendTime_ = false;
@@ -122,6 +173,10 @@ class PlaySession {
     OscListener osc_;
     std::unique_ptr<OscRouter> oscRouter_;
     MidiInput midi_;
+    // MIDI clock on the control port; while it pulses it drives the beat,
+    // before taps and /bpm.
+    MidiClock midiClock_;
+    bool clockDrove_ = false;  // for the line that says which source drives
     std::unique_ptr<MidiMap> midiMap_;
     std::string midiMapPath_;
     // Bad OSC or MIDI messages: at most one line a second, with a count of

@@ -8,9 +8,15 @@
 namespace host {
 
 int runPlayCommand(const PlayOptions&) {
+#ifdef _WIN32
+    std::fputs(
+        "pyrovane-host play: the player is Linux-only for now (render and params work here)\n",
+        stderr);
+#else
     std::fprintf(stderr,
                  "pyrovane-host play: this build has no player (it needs Linux with GLFW and "
                  "Dear ImGui: libglfw3-dev, libimgui-dev)\n");
+#endif
     return kExitFailure;
 }
 

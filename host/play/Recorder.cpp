@@ -1,5 +1,8 @@
 #include "host/play/Recorder.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "host/render/RenderOptions.h"
 
 namespace host {
@@ -80,8 +83,14 @@ bool Recorder::stop(double seconds, uint64_t* frames, std::string* error) {
         *error = finishError;
         good = false;
     }
+    uint64_t written = pacer_.written();
+    if (seconds - start_ < 1.0 / pacer_.fps() || written == 0) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+        written = 0;
+    }
     if (frames)
-        *frames = pacer_.written();
+        *frames = written;
     return good;
 }
 

@@ -31,7 +31,8 @@ class Recorder {
     // `seconds`: written as often as the rate wants it.
     bool frame(uint32_t framebuffer, double seconds, std::string* error);
     // Fills the file up to `seconds` with the last frame and finishes it.
-    // `frames` gets the count written.
+    // `frames` gets the count written. A take shorter than one frame leaves
+    // no file: it is removed, and `frames` is 0.
     bool stop(double seconds, uint64_t* frames, std::string* error);
     // The read-back buffers; the file is abandoned when still recording.
     void release();

@@ -24,7 +24,7 @@ void TapTempo::tap(double seconds) {
 }
 
 void TapTempo::setBpm(double bpm, double seconds) {
-    if (!(bpm > 0.0))
+    if (!(bpm > 0.0) || !std::isfinite(bpm))
         return;
     const double phase = static_cast<double>(barPhase(seconds));
     bpm_ = bpm;
@@ -37,6 +37,25 @@ float TapTempo::barPhase(double seconds) const {
         return 0.0f;
     const double bars = (seconds - barStart_) * bpm_ / 240.0;
     return static_cast<float>(bars - std::floor(bars));
+}
+
+double TapTempo::beatPhase(double seconds) const {
+    if (bpm_ <= 0.0)
+        return 0.0;
+    const double beats = (seconds - barStart_) * bpm_ / 60.0;
+    return beats - std::floor(beats);
+}
+
+long TapTempo::bar(double seconds) const {
+    if (bpm_ <= 0.0)
+        return 0;
+    const double bars = (seconds - barStart_) * bpm_ / 240.0;
+    return bars < 0.0 ? 1 : 1 + static_cast<long>(std::min(bars, 1e9));
+}
+
+void TapTempo::nudge(double seconds) {
+    if (bpm_ > 0.0 && std::isfinite(seconds))
+        barStart_ += seconds;
 }
 
 int TapTempo::beat(double seconds) const {

@@ -24,8 +24,17 @@ class TapTempo {
     float barPhase(double seconds) const;
     // 1-based beat in the bar (1 to 4) at `seconds`; 0 without a tempo.
     int beat(double seconds) const;
+    // Where in its beat `seconds` lies (0 to 1); 0 without a tempo.
+    double beatPhase(double seconds) const;
+    // Bars begun since the tempo was tapped or set, from 1; 0 without one.
+    long bar(double seconds) const;
+    // Moves the beat later (`seconds` above 0) or earlier, the tempo kept.
+    void nudge(double seconds);
 
     static constexpr double kRunGap = 2.0;
+    // The tempos the player sets outright (typed, x2, /2, a preset's).
+    static constexpr double kMinBpm = 1.0;
+    static constexpr double kMaxBpm = 1000.0;
     static constexpr size_t kTapsKept = 8;
 
   private:

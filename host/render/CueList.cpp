@@ -5,15 +5,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+
+#include "base/Excerpt.h"
+#include "host/instance/ErrorLines.h"
+#include "host/platform/FileText.h"
+#include "host/platform/StopRequest.h"
 
 namespace host {
 
 namespace {
 
 constexpr int kBeatsPerBar = 4;
+// No parameter name is longer; a longer one is a mistake, never looked up.
+constexpr size_t kLongestName = 256;
+// Longer times are not read at all: strtod takes its time over megabytes
+// of digits.
+constexpr size_t kLongestTime = 32;
+// Lines between two looks at the stop flag.
+constexpr int kStopEveryLines = 4096;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t';
@@ -92,7 +101,8 @@ bool readItem(const std::string& text, std::string* item, std::string* why) {
         return false;
     }
     if (!trim(trimmed.substr(pos)).empty()) {
-        *why = "unexpected text after \"" + *item + "\": \"" + trim(trimmed.substr(pos)) + "\"";
+        *why = "unexpected text after " + tolix::quotedExcerpt(*item) + ": " +
+               tolix::quotedExcerpt(trim(trimmed.substr(pos)));
         return false;
     }
     return true;
@@ -114,13 +124,18 @@ bool isPlainDecimal(const std::string& text) {
 }
 
 bool parseSeconds(const std::string& word, double* seconds, std::string* why) {
+    if (word.size() > kLongestTime) {
+        *why = "bad time " + tolix::quotedExcerpt(word) + ": too long";
+        return false;
+    }
     if (!isPlainDecimal(word)) {
-        *why = "bad time \"" + word + "\": give seconds (2, 0.5) or a bar position (bar 4.2)";
+        *why = "bad time " + tolix::quotedExcerpt(word) +
+               ": give seconds (2, 0.5) or a bar position (bar 4.2)";
         return false;
     }
     *seconds = std::strtod(word.c_str(), nullptr);
     if (!std::isfinite(*seconds)) {
-        *why = "bad time \"" + word + "\": too large";
+        *why = "bad time " + tolix::quotedExcerpt(word) + ": too large";
         return false;
     }
     return true;
@@ -134,25 +149,42 @@ bool parseBar(const std::string& word, double bpm, double* seconds, std::string*
         return !text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), isDigit);
     };
     if (!whole(barText) || !whole(beatText)) {
-        *why = "bad bar position \"" + word + "\": give BAR or BAR.BEAT, as in bar 4.2";
+        *why = "bad bar position " + tolix::quotedExcerpt(word) +
+               ": give BAR or BAR.BEAT, as in bar 4.2";
         return false;
     }
     const long bar = std::strtol(barText.c_str(), nullptr, 10);
     const long beat = std::strtol(beatText.c_str(), nullptr, 10);
     if (bar < 1) {
-        *why = "bad bar position \"" + word + "\": bars count from 1";
+        *why = "bad bar position " + tolix::quotedExcerpt(word) + ": bars count from 1";
         return false;
     }
     if (beat < 1 || beat > kBeatsPerBar) {
-        *why = "bad bar position \"" + word + "\": a bar has beats 1 to 4";
+        *why = "bad bar position " + tolix::quotedExcerpt(word) + ": a bar has beats 1 to 4";
         return false;
     }
     if (!(bpm > 0.0)) {
-        *why = "bar " + word + " needs the tempo: give --bpm";
+        *why = "bar " + tolix::excerpt(word) + " needs the tempo: give --bpm";
         return false;
     }
     const double beats = static_cast<double>((bar - 1) * kBeatsPerBar + (beat - 1));
     *seconds = beats * 60.0 / bpm;
+    return true;
+}
+
+// A name as a parameter could be called: short, without control characters.
+bool checkName(const std::string& name, std::string* why) {
+    if (name.size() > kLongestName) {
+        *why = "a parameter name longer than " + std::to_string(kLongestName) +
+               " bytes: " + tolix::quotedExcerpt(name);
+        return false;
+    }
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            *why = "a parameter name with control characters: " + tolix::quotedExcerpt(name);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -192,7 +224,7 @@ bool parseLine(const std::string& raw, double bpm, Cue* cue, bool* blank, std::s
             *why = "press needs a parameter name";
             return false;
         }
-        return true;
+        return checkName(cue->name, why);
     }
     if (action == "set") {
         cue->action = Cue::Action::Set;
@@ -214,15 +246,15 @@ bool parseLine(const std::string& raw, double bpm, Cue* cue, bool* blank, std::s
                 cue->name = trim(trimmed.substr(0, equals));
         }
         if (equals == std::string::npos || cue->name.empty()) {
-            *why = "set wants NAME=VALUE, not \"" + trimmed + "\"";
+            *why = "set wants NAME=VALUE, not " + tolix::quotedExcerpt(trimmed);
             return false;
         }
-        return readItem(trimmed.substr(equals + 1), &cue->value, why);
+        return checkName(cue->name, why) && readItem(trimmed.substr(equals + 1), &cue->value, why);
     }
     if (action.empty())
         *why = "a time needs an action after it: press NAME or set NAME=VALUE";
     else
-        *why = "unknown action \"" + action + "\": use press or set";
+        *why = "unknown action " + tolix::quotedExcerpt(action) + ": use press or set";
     return false;
 }
 
@@ -233,26 +265,33 @@ bool parseCueText(const std::string& text, const std::string& file, double bpm, 
     CueList result;
     result.file = file;
     bool good = true;
+    ErrorLines mistakes(errors);
     int number = 0;
-    size_t begin = 0;
+    // A byte-order mark that an editor put first is no part of the first line.
+    size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (begin < text.size()) {
         size_t end = text.find('\n', begin);
         if (end == std::string::npos)
             end = text.size();
         ++number;
+        if (number % kStopEveryLines == 0 && stopRequested()) {
+            mistakes.add(file + ":" + std::to_string(number) + ": interrupted");
+            good = false;
+            break;
+        }
         Cue cue;
         bool blank = false;
         std::string why;
         if (!parseLine(text.substr(begin, end - begin), bpm, &cue, &blank, &why)) {
             good = false;
-            if (errors)
-                errors->push_back(file + ":" + std::to_string(number) + ": " + why);
+            mistakes.add(file + ":" + std::to_string(number) + ": " + why);
         } else if (!blank) {
             cue.line = number;
             result.cues.push_back(std::move(cue));
         }
         begin = end + 1;
     }
+    mistakes.finish(file);
     std::stable_sort(result.cues.begin(), result.cues.end(),
                      [](const Cue& a, const Cue& b) { return a.seconds < b.seconds; });
     if (list)
@@ -262,16 +301,12 @@ bool parseCueText(const std::string& text, const std::string& file, double bpm, 
 
 bool readCueFile(const std::string& path, double bpm, CueList* list,
                  std::vector<std::string>* errors) {
-    std::error_code fsError;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, fsError))
-        in.open(path, std::ios::binary);
-    if (!in.is_open()) {
+    std::string text, why;
+    if (!readFileText(path, kCueFileBytes, &text, &why)) {
         if (errors)
-            errors->push_back(path + ": cannot read the cue file");
+            errors->push_back(path + ": cannot read the cue file: " + why);
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return parseCueText(text, path, bpm, list, errors);
 }
 

@@ -13,6 +13,7 @@
 // time order, cues at the same time in file order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,13 @@ struct CueList {
     std::vector<Cue> cues;
 };
 
+// A cue file larger than this is refused unread.
+constexpr size_t kCueFileBytes = size_t{16} << 20;
+
 // Reads cue text. Bar times need `bpm` above 0. Every bad line adds one error
-// "FILE:LINE: message"; true when there is none. The cues come sorted by time.
+// "FILE:LINE: message" (after the first few, one line counts the rest; text
+// from the file shows as a short escaped excerpt); true when there is none.
+// Ctrl-C ends the read with an error. The cues come sorted by time.
 bool parseCueText(const std::string& text, const std::string& file, double bpm, CueList* list,
                   std::vector<std::string>* errors);
 

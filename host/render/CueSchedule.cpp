@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Excerpt.h"
+#include "host/instance/ErrorLines.h"
 #include "host/instance/ParameterListing.h"
 #include "host/instance/PluginInstance.h"
 
@@ -34,23 +36,22 @@ bool CueSchedule::addCues(const CueList& list, const std::vector<ParameterInfo>&
                           uint32_t frames, std::vector<std::string>* errors,
                           std::vector<std::string>* warnings) {
     bool good = true;
+    ErrorLines mistakes(errors), notes(warnings);
     for (const Cue& cue : list.cues) {
         const std::string where = list.file + ":" + std::to_string(cue.line) + ": ";
         auto fail = [&](const std::string& why) {
             good = false;
-            if (errors)
-                errors->push_back(where + why);
+            mistakes.add(where + why);
         };
         const ParameterInfo* param = findParameterByName(params, cue.name);
         if (!param) {
-            fail("the plugin has no parameter named \"" + cue.name + "\"");
+            fail("the plugin has no parameter named " + tolix::quotedExcerpt(cue.name));
             continue;
         }
         const uint32_t frame = frameAt(cue.seconds, fps);
-        if (frame >= frames && warnings) {
-            warnings->push_back(where + "warning: at " +
-                                formatNumber(static_cast<float>(cue.seconds)) +
-                                " s it lies beyond the last frame; it never happens");
+        if (frame >= frames) {
+            notes.add(where + "warning: at " + formatNumber(static_cast<float>(cue.seconds)) +
+                      " s it lies beyond the last frame; it never happens");
         }
         if (cue.action == Cue::Action::Press) {
             if (isTextParameter(param->type)) {
@@ -66,10 +67,12 @@ bool CueSchedule::addCues(const CueList& list, const std::vector<ParameterInfo>&
             fail(why);
             continue;
         }
-        if (!setting.warning.empty() && warnings)
-            warnings->push_back(where + "warning: " + setting.warning);
+        if (!setting.warning.empty())
+            notes.add(where + "warning: " + setting.warning);
         addSetting(frame, setting);
     }
+    mistakes.finish(list.file);
+    notes.finish(list.file, "warnings");
     return good;
 }
 

@@ -26,7 +26,8 @@ class CueSchedule {
     // Every cue that names no parameter, presses a text parameter or gives a
     // value its parameter does not take adds an error "FILE:LINE: message";
     // cues beyond the last frame and values outside their range add warnings
-    // "FILE:LINE: warning: message".
+    // "FILE:LINE: warning: message". After the first few of each, one line
+    // counts the rest.
     bool addCues(const CueList& list, const std::vector<ParameterInfo>& params, double fps,
                  uint32_t frames, std::vector<std::string>* errors,
                  std::vector<std::string>* warnings);

@@ -1,5 +1,6 @@
 // One render of `pyrovane-host render`: drives one plugin instance for N frames on the
-// host's hand-set clock, the way a host drives it at a fixed frame rate, with
+// host's own time (SetTime before every frame), the way a host exporting a file
+// drives it at a fixed frame rate, with
 // the input a host would give it (a picture, the test pattern or a video) and
 // the parameter changes of the command line and the cue file, and hands every
 // frame to its output: PNG files, a video file or nothing. With a music track
@@ -23,13 +24,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/audio/AudioDecoder.h"
 #include "host/audio/BeatClock.h"
 #include "host/audio/BeatTimes.h"
 #include "host/audio/BeatTracker.h"
 #include "host/audio/OffBeatOnsets.h"
+#include "host/audio/TrackAnalysis.h"
 #include "host/instance/LogCapture.h"
-#include "host/instance/ManualClock.h"
 #include "host/instance/ParameterSetting.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
@@ -143,39 +143,47 @@ int RenderJob::prepareInput() {
 int RenderJob::readMusic() {
     std::string error;
     const bool hasTrack = !options_.audioPath.empty();
-    AudioTrack track;
+    const bool wantOnsets = !options_.onsetsName.empty();
+    TrackAnalysis track;
     if (hasTrack) {
-        if (!decodeAudio(options_.audioPath, &track, &error))
+        if (!analyseTrack(options_.audioPath, wantOnsets, &track, &error))
             return failure(kExitFailure, error + "; nothing was rendered");
         if (!options_.lengthGiven) {
             const double count = std::round(track.seconds() * options_.fps);
             options_.frames = static_cast<uint32_t>(std::clamp(count, 1.0, 4294967294.0));
         }
+        if (!track.damage.empty()) {
+            std::fprintf(stderr,
+                         "pyrovane-host render: warning: %s is damaged (%s); what did not decode "
+                         "stays silence, in the beats as in the video\n",
+                         options_.audioPath.c_str(), track.damage.c_str());
+        }
     }
-    std::vector<double> beats;
-    if (!options_.beatsFromPath.empty() && !readBeatTimes(options_.beatsFromPath, &beats, &error))
-        return failure(kExitUsage, error);
-    if (hasTrack && (options_.beatsFromPath.empty() || !options_.onsetsName.empty())) {
-        TrackedBeats tracked;
-        if (!trackBeats(track, &tracked, &error))
-            return failure(kExitFailure, error);
-        if (options_.beatsFromPath.empty())
-            beats = tracked.beats;
-        onsets_ = tracked.onsets;
+    BeatList beats;
+    if (!options_.beatsFromPath.empty()) {
+        if (!readBeatTimes(options_.beatsFromPath, &beats, &error))
+            return failure(kExitUsage, error);
+    } else if (hasTrack) {
+        beats = trackBeats(track.envelope);
     }
+    onsets_ = std::move(track.onsets);
     if (!options_.beatsOutPath.empty() && !writeBeatTimes(options_.beatsOutPath, beats, &error))
         return failure(kExitFailure, error);
-    beats_ = BeatClock(beats);
+    beats_ = BeatClock(beats.times, beats.downbeat);
     onsets_ = offBeatOnsets(onsets_, beats_, kOnBeatTolerance);
     if (!beats_.hasBeats()) {
-        std::fprintf(stderr, "pyrovane-host render: no beat found in %s; rendering with%s\n",
-                     hasTrack ? options_.audioPath.c_str() : options_.beatsFromPath.c_str(),
-                     options_.bpm > 0.0 ? " the --bpm tempo" : " no beat info");
+        // A track with no beat gives nothing to fire on: the effect's own
+        // clock is held still rather than firing at a tempo of its own.
+        holdBeat_ = options_.bpm <= 0.0;
+        std::fprintf(
+            stderr, "pyrovane-host render: no beat found in %s; %s\n",
+            hasTrack ? options_.audioPath.c_str() : options_.beatsFromPath.c_str(),
+            options_.bpm > 0.0 ? "rendering with the --bpm tempo" : "nothing fires on the beat");
     } else if (!options_.quiet) {
-        std::fprintf(stderr, "pyrovane-host render: %zu beats, about %.1f bpm\n", beats.size(),
-                     fittedTempo(beats));
+        std::fprintf(stderr, "pyrovane-host render: %zu beats, about %.1f bpm\n",
+                     beats.times.size(), fittedTempo(beats.times));
     }
-    if (!options_.onsetsName.empty() && !options_.quiet) {
+    if (wantOnsets && !options_.quiet) {
         std::fprintf(stderr, "pyrovane-host render: %zu strong onsets off the beat press %s\n",
                      onsets_.size(), options_.onsetsName.c_str());
     }
@@ -197,6 +205,7 @@ int RenderJob::openOutput() {
         const VideoFormat format = kind == OutputKind::Mp4 ? VideoFormat::Mp4 : VideoFormat::Mov;
         SoundTrack sound;
         sound.path = options_.audioPath;
+        sound.filter = kTrackTimelineFilter;
         sound.seconds = options_.frames / options_.fps;
         if (!video->open(options_.out, format, options_.width, options_.height, options_.fps,
                          &error, sound)) {
@@ -329,14 +338,6 @@ int RenderJob::run() {
     for (const std::string& line : cueWarnings)
         std::fprintf(stderr, "%s\n", line.c_str());
 
-    ManualClock::set(0.0);
-    if (!library_.setClock(&ManualClock::read)) {
-        std::fprintf(stderr,
-                     "pyrovane-host render: warning: the plugin has no clock export; it runs on "
-                     "its own clock, not at %g frames per second\n",
-                     options_.fps);
-    }
-
     if (const int code = prepareInput())
         return code;
     if (!target_.ensure(options_.width, options_.height)) {
@@ -365,11 +366,16 @@ int RenderJob::run() {
     FrameTimes times;
     times.reserve(options_.frames);
     const bool sendTime = library_.capability(FF_CAP_SET_TIME) == 1;
+    if (!sendTime) {
+        std::fprintf(stderr,
+                     "pyrovane-host render: warning: the plugin does not take the host's time; it "
+                     "runs on its own clock, not at %g frames per second\n",
+                     options_.fps);
+    }
     const auto framesStart = std::chrono::steady_clock::now();
     uint32_t done = 0;
     for (uint32_t frame = 0; frame < options_.frames && !stopRequested(); ++frame) {
         const double seconds = frame / options_.fps;
-        ManualClock::set(seconds);
         if (sendTime)
             instance_.setTime(seconds);
         if (beats_.hasBeats()) {
@@ -378,6 +384,8 @@ int RenderJob::run() {
         } else if (options_.bpm > 0.0) {
             instance_.setBeatInfo(static_cast<float>(options_.bpm),
                                   barPhaseAt(seconds, options_.bpm));
+        } else if (holdBeat_) {
+            instance_.setBeatInfo(0.0f, 0.0f);
         }
         if (!schedule.apply(frame, instance_, params, &error))
             return failure(kExitFailure, error);

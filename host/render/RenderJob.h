@@ -1,7 +1,7 @@
 // One render: a plugin instance driven for a number of frames on the host's
-// hand-set clock, with its input, its parameter changes and its output, as
-// `pyrovane-host render` does it. Messages go to stderr, the plugin's log
-// lines to stdout.
+// own timeline (SetTime before every frame), with its input, its parameter
+// changes and its output, as `pyrovane-host render` does it. Messages go to
+// stderr, the plugin's log lines to stdout.
 #pragma once
 
 #include <memory>
@@ -62,6 +62,7 @@ class RenderJob {
     const FFGLTextureStruct* inputRecord_ = nullptr;
     BeatClock beats_{{}};
     std::vector<double> onsets_;  // seconds
+    bool holdBeat_ = false;       // a track with no beat: the beat stands still
     double framesSeconds_ = 0.0;
 };
 

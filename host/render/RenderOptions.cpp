@@ -51,13 +51,15 @@ const char* const kRenderHelpFooter =
     "  removed after it; the first frame waits 1.5 s so the plugin's watcher, which\n"
     "  reads the file when the plugin starts and again every second, has read it.\n"
     "  Not on Windows, where no private folder can stand in for Documents.\n"
-    "Music (--audio FILE, any audio ffmpeg reads): its beats are tracked and give the\n"
-    "  beat info of every frame (the tempo around the frame, a quarter bar a beat), so\n"
-    "  \"Auto Fire\" follows the music; the track is muxed into FILE.mp4 (AAC) or FILE.mov\n"
-    "  (PCM), cut to the video's length, and the render lasts as long as the track\n"
-    "  unless --frames or --duration says otherwise. --beats FILE writes the tracked\n"
-    "  beat times (seconds, one a line); --beats-from FILE uses such a list instead of\n"
-    "  tracking. --onsets NAME presses the event NAME on every strong hit off the beat.\n"
+    "Music (--audio FILE, any audio ffmpeg reads): its beats are tracked over the whole\n"
+    "  track and give the beat info of every frame (the tempo around the frame, a\n"
+    "  quarter bar a beat, 0 on the bar lines), so \"Auto Fire\" follows the music; where\n"
+    "  the track is silent there is no beat, and nothing fires on the beat. The track is\n"
+    "  muxed into FILE.mp4 (AAC) or FILE.mov (PCM), cut to the video's length, and the\n"
+    "  render lasts as long as the track unless --frames or --duration says otherwise.\n"
+    "  --beats FILE writes the tracked beats (seconds, local tempo, beat of the bar, one\n"
+    "  a line); --beats-from FILE uses such a list (or bare times) instead of tracking.\n"
+    "  --onsets NAME presses the event NAME on every strong hit off the beat.\n"
     "On a terminal a progress line shows frames, frames per second and time left, and\n"
     "the end shows the plugin's time per frame (median, 95th percentile, worst).\n";
 
@@ -128,7 +130,7 @@ RenderCommandLine::RenderCommandLine(CLI::App& app) {
         ->type_name("FILE");
     app.add_option("--onsets", onsets_, "press this event on every strong off-beat onset")
         ->type_name("NAME");
-    app.add_option("--beats", beatsOut_, "write the tracked beat times to this file")
+    app.add_option("--beats", beatsOut_, "write the tracked beats (time, tempo, beat of the bar) to this file")
         ->type_name("FILE");
     app.add_option("--beats-from", beatsFrom_, "beat times from this file instead of tracking")
         ->type_name("FILE");

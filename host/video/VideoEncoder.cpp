@@ -1,9 +1,12 @@
 // The encoder's command line. Rows arrive bottom-up as GL reads them; ffmpeg's
 // vflip turns them over without a copy on the host's side. "file:" keeps the
-// output path from being read as one of ffmpeg's protocols.
+// output path from being read as one of ffmpeg's protocols. The file's folder
+// is made first, as a PNG render makes its folder: ffmpeg makes none.
 #include "host/video/VideoEncoder.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "host/video/FfmpegProgram.h"
 
@@ -13,6 +16,16 @@ bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t wi
                         uint32_t height, double fps, std::string* error, const SoundTrack& sound) {
     path_ = path;
     frameBytes_ = static_cast<size_t>(width) * height * 4;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) {
+        std::error_code fsError;
+        std::filesystem::create_directories(folder, fsError);
+        if (fsError) {
+            if (error)
+                *error = "cannot make folder " + folder.string() + ": " + fsError.message();
+            return false;
+        }
+    }
     std::vector<std::string> args = {
         "ffmpeg",      "-v",
         "error",       "-nostdin",
@@ -31,6 +44,8 @@ bool VideoEncoder::open(const std::string& path, VideoFormat format, uint32_t wi
                      "-t", seconds, "-c:a", format == VideoFormat::Mp4 ? "aac" : "pcm_s16le"});
         if (format == VideoFormat::Mp4)
             args.insert(args.end(), {"-b:a", "192k"});
+        if (!sound.filter.empty())
+            args.insert(args.end(), {"-af", sound.filter});
     }
     if (format == VideoFormat::Mp4) {
         // The cheapest preset: where GL itself runs on the processor (Mesa's

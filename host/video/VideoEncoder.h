@@ -19,11 +19,15 @@ enum class VideoFormat { Mp4, Mov };
 struct SoundTrack {
     std::string path;  // empty: a silent video
     double seconds = 0.0;
+    // An ffmpeg audio filter the track goes through (the one its analysis
+    // used, so beats and sound share one timeline); empty: none.
+    std::string filter;
 };
 
 class VideoEncoder : public FrameSink {
   public:
-    // Starts ffmpeg writing `path` (replaced when it exists).
+    // Makes the folders `path` is in and starts ffmpeg writing it (replaced
+    // when it exists).
     bool open(const std::string& path, VideoFormat format, uint32_t width, uint32_t height,
               double fps, std::string* error, const SoundTrack& sound = {});
     bool write(const uint8_t* rgbaBottomUp, std::string* error) override;

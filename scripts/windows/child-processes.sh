@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Child processes under Wine: arguments arrive as given, bytes pass both
 # pipes, exit codes and error output come back. A missing ffmpeg and --setup
-# (which Windows cannot give a private Documents folder) are one clear line.
+# (which Windows cannot give a private Documents folder) are one clear line,
+# and so is play, which is Linux-only for now.
 source "$(dirname "$0")/common.sh"
 windows_ready wine "$@"
 
@@ -32,3 +33,13 @@ done <<'CASES'
 --setup setup.xml --out none|--setup is not available on Windows
 CASES
 say "a missing ffmpeg and --setup are refused in one line"
+
+rc=0
+(cd "$run" && timeout 300 "$wine" ./pyrovane-host.exe play pyrovane.dll) >/dev/null \
+  2>"$scratch/play.err" || rc=$?
+grep -v -E '^wine: |syswow64|^X connection|^[0-9a-f]+:err:' "$scratch/play.err" |
+  tr -d '\r' >"$scratch/play.txt" || true
+[ "$rc" -eq 1 ] && [ "$(wc -l <"$scratch/play.txt")" -eq 1 ] &&
+  grep -q "^pyrovane-host play: the player is Linux-only for now" "$scratch/play.txt" ||
+  { cat "$scratch/play.txt"; fail "play: exit $rc, expected 1 and one line saying the player is Linux-only"; }
+say "play says in one line that the player is Linux-only for now"

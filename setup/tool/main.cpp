@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
         "files, for when slices get no fire.",
         "pyrovane-setup");
     app.require_subcommand(1);
-    app.set_version_flag("--version", std::string("pyrovane-setup ") + tolix::kVersion);
+    app.set_version_flag("--version", std::string("pyrovane-setup ") + tolix::kVersion +
+                                          "\nLicence: MIT (with CLI11, BSD-3-Clause, and "
+                                          "nlohmann/json, MIT, compiled in).");
 
     setuptool::ParseOptions parse;
     CLI::App* parseCommand = app.add_subcommand("parse", "what the parser makes of one setup file");

@@ -1,6 +1,7 @@
 // The beat info a render sends from beat times: the tempo of the interval
-// around the frame, a quarter bar per beat, and the nearest interval carried
-// on before the first beat and after the last.
+// around the frame, a quarter bar per beat with 0 on the downbeats, and a
+// phase that waits before the first beat and stays after the last, so
+// nothing fires on a beat the music does not have.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -20,19 +21,26 @@ TEST(BeatClock, TempoAndPhaseFollowTheBeatsAroundTheFrame) {
         float phase;
     };
     const Case cases[] = {
-        {0.0, 120.0, 0.5f},     // two beats before the first: the first interval goes back
+        {0.0, 120.0, 0.9975f},  // before the first beat: waiting just short of it
         {1.0, 120.0, 0.0f},     // the first beat starts the bar
         {1.25, 120.0, 0.125f},  // half-way to the second beat
         {1.5, 120.0, 0.25f},    // one quarter per beat
         {2.0, 60.0, 0.5f},      // the slower interval from its own first beat
         {2.5, 60.0, 0.625f},   {3.0, 60.0, 0.75f},  // the last beat
-        {4.0, 60.0, 0.0f},  // after it the last interval goes on: the next bar
-        {4.5, 60.0, 0.125f},
+        {4.0, 60.0, 0.75f},                         // after it the phase stays: no beat to come
+        {9.5, 60.0, 0.75f},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(clock.tempoAt(c.seconds), c.tempo) << "at " << c.seconds << " s";
         EXPECT_FLOAT_EQ(clock.barPhaseAt(c.seconds), c.phase) << "at " << c.seconds << " s";
     }
+}
+
+TEST(BeatClock, TheDownbeatStartsTheBar) {
+    const BeatClock clock({1.0, 1.5, 2.0, 2.5, 3.0, 3.5}, 2);
+    EXPECT_FLOAT_EQ(clock.barPhaseAt(2.0), 0.0f);
+    EXPECT_FLOAT_EQ(clock.barPhaseAt(1.0), 0.5f);
+    EXPECT_FLOAT_EQ(clock.barPhaseAt(3.5), 0.75f);
 }
 
 TEST(BeatClock, EveryBeatStepsThePhaseByAQuarterAndItStaysBelowOne) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/instance/ManualClock.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
 #include "host/video/FrameTarget.h"
@@ -24,8 +23,6 @@ class FramePipelineGLTest : public testsupport::GLTest {
         GLTest::SetUp();
         std::string error;
         ASSERT_TRUE(library.load(PYROVANE_PLUGIN_PATH, &error)) << error;
-        ASSERT_TRUE(library.setClock(&host::ManualClock::read));
-        host::ManualClock::set(100.0);
         output = library.findParameter("Output");
         ASSERT_GE(output, 0);
     }
@@ -37,11 +34,14 @@ class FramePipelineGLTest : public testsupport::GLTest {
     void instantiate(uint32_t width, uint32_t height) {
         instance = std::make_unique<host::PluginInstance>(library);
         ASSERT_TRUE(instance->instantiate(width, height));
+        hostTime = 100.0;
         ASSERT_TRUE(target.ensure(width, height));
     }
 
-    std::vector<uint8_t> frame(const host::InputPicture* input) {
-        host::ManualClock::advance(1.0 / 60.0);
+    // One frame `step` seconds of host time after the previous one.
+    std::vector<uint8_t> frame(const host::InputPicture* input, double step = 1.0 / 60.0) {
+        hostTime += step;
+        EXPECT_TRUE(instance->setTime(hostTime));
         target.beginFrame();
         EXPECT_EQ(instance->processFrame(target.framebuffer(), input ? &input->record() : nullptr),
                   FF_SUCCESS);
@@ -53,6 +53,7 @@ class FramePipelineGLTest : public testsupport::GLTest {
     host::PluginLibrary library;
     std::unique_ptr<host::PluginInstance> instance;
     host::FrameTarget target;
+    double hostTime = 100.0;
     int output = -1;
 };
 
@@ -143,8 +144,7 @@ TEST_F(FramePipelineGLTest, HeldSparksLightTheOutput) {
     // keeps up with), and the output is clear again.
     ASSERT_TRUE(instance->setFloat(library.findParameter("Hold Fire"), 0.0f));
     for (int i = 0; i < 220; ++i) {
-        host::ManualClock::advance(0.05);
-        out = frame(nullptr);
+        out = frame(nullptr, 0.05 + 1.0 / 60.0);
     }
     for (size_t p = 0; p < out.size(); ++p)
         ASSERT_EQ(out[p], 0) << "byte " << p;

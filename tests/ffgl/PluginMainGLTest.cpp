@@ -61,7 +61,7 @@ TEST_F(PluginMainGLTest, LoadAnswersInfoAndCapabilities) {
         EXPECT_EQ(value(FF_GET_PLUGIN_CAPS, c.cap), c.answer) << c.cap;
     EXPECT_EQ(library.callValue(FF_GET_PLUGIN_SHORT_NAME, 0).UIntValue, 0u);
     EXPECT_EQ(value(FF_GET_NUM_PARAMETERS, 0), kParameterCount);
-    EXPECT_NE(library.symbol("SetClockCallback"), nullptr);
+    EXPECT_EQ(library.symbol("SetClockCallback"), nullptr) << "no export beyond the FFGL ones";
 }
 
 TEST_F(PluginMainGLTest, InitialiseAndDeinitialiseAgainInOneProcess) {

@@ -14,6 +14,7 @@
 #include "host/video/Png.h"
 #include "tests/host/HostToolFixture.h"
 #include "tests/host/SampleParameters.h"
+#include "tests/support/HostileText.h"
 
 namespace {
 
@@ -58,6 +59,70 @@ TEST(CueListTest, GoodLines) {
         EXPECT_EQ(cue.name, c.name) << c.line;
         EXPECT_EQ(cue.value, c.value) << c.line;
         EXPECT_EQ(cue.line, 1) << c.line;
+    }
+}
+
+// Hostile cue files: every mistake is a short escaped line with its line,
+// and after the first few the rest are counted.
+TEST(CueListTest, HostileFilesGiveShortLinesWithTheirLine) {
+    using namespace std::string_literals;
+    std::string manyBad;
+    for (size_t i = 0; i < hostile::kManyKeys; ++i)
+        manyBad += "x press Burst\n";
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"a 10 MB time",
+         "1 press A\n" + hostile::huge() + " press A\n",
+         {"c.cues:2: bad time \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026\": too long"}},
+        {"10 MB of digits",
+         std::string(hostile::kHugeBytes, '7') + " press A\n",
+         {"c.cues:1: bad time \"7777777777777777777777777777777777777777\u2026\": too long"}},
+        {"a 10 MB name",
+         "1 press " + hostile::huge() + "\n",
+         {"c.cues:1: a parameter name longer than 256 bytes: "
+          "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026\""}},
+        {"a 10 MB action",
+         "1 " + hostile::huge() + "\n",
+         {"c.cues:1: unknown action \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026\": use press "
+          "or set"}},
+        {"a NUL in a name",
+         "1 press Bu\0rst\n"s,
+         {"c.cues:1: a parameter name with control characters: \"Bu\\0rst\""}},
+        {"a NUL in a time",
+         "1\0 press Burst\n"s,
+         {"c.cues:1: bad time \"1\\0\": give seconds (2, 0.5) or a bar position (bar 4.2)"}},
+        {"escape sequences",
+         "1 \x1b]0;owned\x07 Burst\n",
+         {"c.cues:1: unknown action \"\\x1b]0;owned\\x07\": use press or set"}},
+        {"escapes in a name",
+         "1 set \"\x1b[2J\"=1\n",
+         {"c.cues:1: a parameter name with control characters: \"\\x1b[2J\""}},
+        {"invalid UTF-8",
+         "1 set Ty\xFFpe=\n2 \xC3\x28 A\n",
+         {"c.cues:2: unknown action \"\\xc3(\": use press or set"}},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "1 press Burst\n",
+         {}},
+        {"10^5 bad lines",
+         manyBad,
+         {"c.cues:1: bad time \"x\": give seconds (2, 0.5) or a bar position (bar 4.2)",
+          "c.cues:2: bad time \"x\": give seconds (2, 0.5) or a bar position (bar 4.2)",
+          "c.cues:3: bad time \"x\": give seconds (2, 0.5) or a bar position (bar 4.2)",
+          "c.cues:4: bad time \"x\": give seconds (2, 0.5) or a bar position (bar 4.2)",
+          "c.cues:5: bad time \"x\": give seconds (2, 0.5) or a bar position (bar 4.2)",
+          "c.cues: 99995 more mistakes left out"}},
+    };
+    for (const auto& c : cases) {
+        host::CueList list;
+        std::vector<std::string> errors;
+        EXPECT_EQ(host::parseCueText(c.text, "c.cues", 120.0, &list, &errors), c.errors.empty())
+            << c.what;
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_TRUE(hostile::shortPlainLines(errors)) << c.what;
     }
 }
 
@@ -140,6 +205,22 @@ TEST(CueListTest, EveryCueIsCheckedAgainstTheParameters) {
     EXPECT_EQ(warnings[0].rfind("show.cues:8: warning: \"Scale\" = 20 lies outside", 0), 0u)
         << warnings[0];
     EXPECT_EQ(warnings[1].rfind("show.cues:7: warning: at 9 s", 0), 0u) << warnings[1];
+}
+
+TEST(CueListTest, AHundredThousandCuesNamingNoParameterGiveAFewLines) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "1 press No\xFFpe\n";
+    host::CueList list;
+    ASSERT_TRUE(host::parseCueText(text, "show.cues", 0.0, &list, nullptr));
+    host::CueSchedule schedule;
+    std::vector<std::string> errors, warnings;
+    EXPECT_FALSE(
+        schedule.addCues(list, hosttest::sampleParameters(), 30.0, 90, &errors, &warnings));
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors[0], "show.cues:1: the plugin has no parameter named \"No\\xffpe\"");
+    EXPECT_EQ(errors[5], "show.cues: 99995 more mistakes left out");
+    EXPECT_TRUE(hostile::shortPlainLines(errors));
 }
 
 TEST(CueListTest, CueTimesFallOnTheFirstFrameAtOrAfterThem) {

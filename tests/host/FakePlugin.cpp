@@ -50,7 +50,6 @@ const char kPackedName[16] = {'S', 'i', 'x', 't', 'e', 'e', 'n', 'C',
 
 std::vector<std::string> calls;
 FFLogCallback logCallback = nullptr;
-FFClockCallback clockCallback = nullptr;
 PluginInfoStruct info = {
     2, 1, {'F', 'A', 'K', 'E'}, {'F', 'a', 'k', 'e', ' ', 'P', 'l', 'u', 'g'}, FF_EFFECT};
 PluginExtendedInfoStruct extendedInfo = {1, 2, "records host calls", "tests", 0, nullptr};
@@ -58,6 +57,7 @@ PluginExtendedInfoStruct extendedInfo = {1, 2, "records host calls", "tests", 0,
 struct FakeInstance {
     float values[5] = {0.25f, 0.0f, 1.0f, 0.0f, 3.0f};
     std::string label = "hello";
+    double hostTime = -1.0;  // the last SetTime; -1 before any
 };
 
 void record(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -137,7 +137,7 @@ FFMixed processFrame(const ProcessOpenGLStruct* frame, FakeInstance* instance) {
     record("17 inputs=%u input=%s fbo=%u bound=%d viewport=%d,%d,%d,%d corner=%u,%u,%u,%u t=%.4f",
            frame->numInputTextures, input.c_str(), frame->HostFBO, bound, viewport[0], viewport[1],
            viewport[2], viewport[3], corner[0], corner[1], corner[2], corner[3],
-           clockCallback ? clockCallback() : -1.0);
+           instance->hostTime);
     // Paint the frame with the "Amount" value in red so a host can read it back.
     glClearColor(instance->values[0], 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -182,11 +182,6 @@ FAKE_EXPORT void FakeReset() {
 FAKE_EXPORT void SetLogCallback(FFLogCallback callback) {
     record("log");
     logCallback = callback;
-}
-
-FAKE_EXPORT void SetClockCallback(FFClockCallback clock) {
-    record("clock");
-    clockCallback = clock;
 }
 
 FAKE_EXPORT FFMixed plugMain(FFUInt32 code, FFMixed input, FFInstanceID instanceId) {
@@ -322,6 +317,8 @@ FAKE_EXPORT FFMixed plugMain(FFUInt32 code, FFMixed input, FFInstanceID instance
             if (!seconds)
                 return answerValue(FF_FAIL);
             record("20 t=%.4f", *seconds);
+            if (instance)
+                instance->hostTime = *seconds;
             return answerValue(FF_SUCCESS);
         }
         case FF_RESIZE: {

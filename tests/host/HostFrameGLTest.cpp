@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "host/instance/ManualClock.h"
 #include "host/instance/PluginInstance.h"
 #include "host/instance/PluginLibrary.h"
 #include "host/video/FrameReadback.h"
@@ -173,9 +172,6 @@ TEST_F(HostFrameGLTest, PluginFindsItsTargetBoundClearedAndTheClockSet) {
     host::PluginLibrary library;
     std::string error;
     ASSERT_TRUE(library.load(FakePluginLog::path(), &error)) << error;
-    ASSERT_TRUE(library.setClock(&host::ManualClock::read));
-    host::ManualClock::set(1.0);
-    host::ManualClock::advance(0.25);
 
     host::FrameTarget target;
     ASSERT_TRUE(target.ensure(64, 32));
@@ -193,6 +189,7 @@ TEST_F(HostFrameGLTest, PluginFindsItsTargetBoundClearedAndTheClockSet) {
     host::PluginInstance instance(library);
     ASSERT_TRUE(instance.instantiate(64, 32));
     ASSERT_TRUE(instance.setFloat(0, 1.0f));
+    ASSERT_TRUE(instance.setTime(1.25));
     log.reset();
     target.beginFrame();
     EXPECT_EQ(instance.processFrame(target.framebuffer(), &input.record()), FF_SUCCESS);
@@ -209,7 +206,6 @@ TEST_F(HostFrameGLTest, PluginFindsItsTargetBoundClearedAndTheClockSet) {
     EXPECT_EQ(texelAt(pixels, 64, 0, 0), (Texel{255, 255, 0, 255}));
     EXPECT_EQ(texelAt(pixels, 64, 63, 31), (Texel{255, 255, 0, 255}));
     instance.deinstantiate();
-    library.setClock(nullptr);
 }
 
 }  // namespace

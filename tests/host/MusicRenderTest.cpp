@@ -1,7 +1,8 @@
 // Renders that follow a music track (`render --audio`): "Auto Fire" on the
 // beat lights the jets within two frames of every kick, the track comes out
-// of the video file unchanged and as long as the video, and a silent track, a
-// one-second track and a file that is not audio each get their one line.
+// of the video file unchanged and as long as the video, and a silent track
+// (nothing fires on the beat), a one-second track, a video with no sound and
+// a file that is not audio each get their one line.
 // Every track is synthesized by ffmpeg's aevalsrc into the test's folder.
 #include <gtest/gtest.h>
 
@@ -174,6 +175,10 @@ TEST_F(MusicRenderTest, EdgeTracksGetTheirOneLine) {
     const fs::path short1 = synthesize("short.wav", kKick, 1.0);
     const fs::path corrupt = dir / "corrupt.wav";
     std::ofstream(corrupt, std::ios::binary) << "RIFF" << std::string(3000, '\x17');
+    const fs::path videoOnly = dir / "video.mp4";
+    ASSERT_EQ(
+        shell("ffmpeg -v error -nostdin -y -f lavfi -i testsrc=s=64x36:d=1 " + quote(videoOnly)),
+        0);
     const fs::path wrongBeats = dir / "beats.txt";
     std::ofstream(wrongBeats) << "0.5\n1.0\nsoon\n";
     struct Case {
@@ -187,8 +192,12 @@ TEST_F(MusicRenderTest, EdgeTracksGetTheirOneLine) {
     const Case cases[] = {
         {"--audio " + quote(silent) + out, 0,
          "pyrovane-host render: no beat found in " + silent.string() +
-             "; rendering with no beat info\n",
+             "; nothing fires on the beat\n",
          90},
+        {"--audio " + quote(videoOnly) + out, 1,
+         "pyrovane-host render: " + videoOnly.string() +
+             " has no audio stream; nothing was rendered\n",
+         0},
         {"--audio " + quote(short1) + out, 0, "", 30},
         {"--audio " + quote(corrupt) + out, 1,
          "pyrovane-host render: " + corrupt.string() + " is not audio ffmpeg can read", 0},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -125,8 +126,21 @@ TEST_F(HostToolTest, RowsKeepTheirOrderThroughVideoFiles) {
     EXPECT_LT(meanDifference(decodeFrame(reread, 0), pattern.pixels), 3.0);
 }
 
+// As a PNG render makes its folder, a video render makes the folders its file
+// goes in, spaces and all.
+TEST_F(HostToolTest, VideoOutputsMakeTheirFolders) {
+    for (const char* name : {"out/burst.mp4", "new folder/deeper/burst.mov"}) {
+        const std::filesystem::path file = dir / name;
+        ASSERT_EQ(run("render " + plugin + " --size 64x36 --frames 3 --out " + quote(file)), 0)
+            << name << "\n"
+            << read("stderr");
+        EXPECT_EQ(probe(file).value("nb_read_frames", ""), "3") << name;
+    }
+}
+
 TEST_F(HostToolTest, VideoMistakesAreOneClearLine) {
     std::filesystem::create_directories(dir / "bin");
+    std::ofstream(dir / "plain file") << "not a folder";
     const struct {
         std::string args;
         std::string environment;
@@ -139,6 +153,7 @@ TEST_F(HostToolTest, VideoMistakesAreOneClearLine) {
          "apt-get install ffmpeg"},
         {"--size 161x90 --out " + quote(dir / "a.mp4"), "", 2, "even width and height"},
         {"--input " + quote(dir / "missing.mkv") + " --out none", "", 1, "missing.mkv"},
+        {"--out " + quote(dir / "plain file" / "a.mov"), "", 1, "cannot make folder"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run("render " + plugin + " " + c.args, c.environment), c.code) << c.args;

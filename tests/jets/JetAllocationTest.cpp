@@ -41,7 +41,7 @@ struct JetFrames {
         burning.clear();
         splats.clear();
         sparks.clear();
-        tolix::placeJets(jets, layout, p, now, burning, sparks);
+        tolix::placeJets(jets, layout, p, now, 1.0 / 60.0, burning, sparks);
         const tolix::FlameSliders sliders{type, p.width, p.turbulence, p.speed};
         tolix::appendSplats(burning, domains, sliders, splats);
         now += 1.0 / 60.0;

@@ -93,6 +93,7 @@ TEST(JetPlacementTest, BurnWindow) {
         bool hold;
         double age;
         bool burns;
+        double frameDelta = 1.0 / 60.0;
     };
     const Case cases[] = {
         {"natural inside", 0, 0.8f, 1, false, 0.79, true},
@@ -104,6 +105,14 @@ TEST(JetPlacementTest, BurnWindow) {
         {"held fireball burns on", 3, 1.0f, 1, true, 50.0, true},
         {"held burns on", 0, 0.8f, 1, true, 50.0, true},
         {"missing speed counts as 0.1", 0, 0.8f, 0, false, 7.9, true},
+        // A slow host: the window opened and closed between two frames.
+        {"fireball pressed on the last frame", 3, 1.0f, 1, false, 0.25, true, 0.25},
+        {"fireball started within the last frame", 3, 1.0f, 1, false, 0.30, true, 0.33},
+        {"fireball fed on the frame before", 3, 1.0f, 1, false, 0.28, false, 0.25},
+        {"shortest burst at speed 4", 0, 0.05f, 4, false, 0.25, true, 0.25},
+        {"a frame later it is out", 0, 0.05f, 4, false, 0.5, false, 0.25},
+        {"short burst at 30 fps is not drawn out", 0, 0.05f, 1, false, 2.0 / 30.0, false,
+         1.0 / 30.0},
     };
     for (const Case& c : cases) {
         JetParameters p = hostDefaults();
@@ -111,7 +120,7 @@ TEST(JetPlacementTest, BurnWindow) {
         p.duration = c.duration;
         p.speed = c.speed;
         const Jet jet{0, 0.0, 1.0f, c.hold, 0};
-        EXPECT_EQ(tolix::jetBurns(jet, c.age, p), c.burns) << c.what;
+        EXPECT_EQ(tolix::jetBurns(jet, c.age, c.frameDelta, p), c.burns) << c.what;
     }
 }
 
@@ -125,7 +134,7 @@ Frame place(const std::vector<Jet>& jets, const JetLayout& layout,
             int32_t type = tolix::kFlameNatural) {
     Frame f;
     std::vector<tolix::PlacedJet> burning;
-    tolix::placeJets(jets, layout, p, now, burning, f.sparks);
+    tolix::placeJets(jets, layout, p, now, 1.0 / 60.0, burning, f.sparks);
     const tolix::FlameSliders sliders{type, p.width, p.turbulence, p.speed};
     tolix::appendSplats(burning, domains, sliders, f.splats);
     return f;

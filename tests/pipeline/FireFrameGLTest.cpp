@@ -2,7 +2,7 @@
 // columns of a 320x180 output, seen only in the host framebuffer. The input
 // is a dim pattern (no channel above 43), so anything brighter is the
 // effect's light, and a pixel that equals the pattern shows the input
-// untouched. Every run starts a fresh instance on the manual clock, so runs
+// untouched. Every run starts a fresh instance on the same host times, so runs
 // are repeatable to the bit.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "host/instance/ManualClock.h"
 #include "host/video/FrameTarget.h"
 #include "tests/pipeline/PipelineGLTest.h"
 
@@ -81,11 +80,10 @@ class FireFrameGLTest : public PipelineGLTest {
         ASSERT_TRUE(input.upload(pattern.data(), kWidth, kHeight));
     }
 
-    // A fresh instance on the five clipped columns, the clock at the same
-    // reading for every run. Jets stand on the columns first to last
+    // A fresh instance on the five clipped columns, on the same host times
+    // for every run. Jets stand on the columns first to last
     // (0-based); a single column keeps the simulation small.
     void columns(int first, int last, host::FramePixels pixels = host::FramePixels::kRgba8) {
-        host::ManualClock::set(100.0);
         effect.useFramePixels(pixels);
         ASSERT_TRUE(effect.instantiate(kWidth, kHeight));
         ASSERT_TRUE(effect.set("Layout", kColumns));

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 
-#include "host/instance/ManualClock.h"
-
 namespace pipeline {
 
 int parameterIndex(const std::string& name) {
@@ -79,6 +77,7 @@ bool HostedEffect::instantiate(const FFGLViewportStruct& viewport, uint32_t fram
                                uint32_t framebufferHeight) {
     instance_.deinstantiate();
     viewport_ = viewport;
+    hostTime_ = kStartTime;
     return target_.ensure(framebufferWidth, framebufferHeight, framePixels_) &&
            instance_.instantiate(viewport);
 }
@@ -121,7 +120,8 @@ void HostedEffect::frame(double seconds, const FFGLTextureStruct* input) {
 }
 
 FFUInt32 HostedEffect::tryFrame(double seconds, const FFGLTextureStruct* input) {
-    host::ManualClock::advance(seconds);
+    hostTime_ += seconds;
+    instance_.setTime(hostTime_);
     target_.beginFrame();
     // The host sets its viewport before it calls the plugin.
     // GL keeps a viewport within its limits; the effect must hand back what

@@ -1,7 +1,7 @@
 // One Pyrovane instance driven through this executable's plugMain the way a
 // host drives it, by the host's own instance layer: instantiate with GL,
 // parameters by name, event presses, beat info, resize, and frames into a host
-// framebuffer on the manual clock.
+// framebuffer, each after SetTime with the host's own time.
 // Every frame also checks the GL state the effect hands back. What a test
 // learns of the effect it learns as a host would: from the framebuffer, the
 // log and the GL objects in the context.
@@ -79,12 +79,13 @@ class HostedEffect {
     // FF_RESIZE to a viewport; the host framebuffer stays as it is.
     bool resizeViewport(const FFGLViewportStruct& viewport);
 
-    // Advances the manual clock by seconds and renders one frame, with the
-    // input when one is given; checks the GL state handed back.
+    // Moves the host's time on by seconds, sends it with SetTime and renders
+    // one frame, with the input when one is given; checks the GL state handed
+    // back.
     void frame(double seconds = 1.0 / 60.0, const FFGLTextureStruct* input = nullptr);
     // The same, for frames the plugin may refuse: returns its result code.
     FFUInt32 tryFrame(double seconds = 1.0 / 60.0, const FFGLTextureStruct* input = nullptr);
-    // Frames of step seconds (at most the effect's 0.25 s clamp) for about seconds.
+    // Frames of step seconds for about seconds.
     void run(double seconds, double step = 0.25);
     std::vector<uint8_t> readOutput() const { return target_.readRGBA8(); }
     std::vector<float> readOutputFloats() const { return target_.readRGBA32F(); }
@@ -100,6 +101,9 @@ class HostedEffect {
     host::FrameTarget target_;
     FFGLViewportStruct viewport_{};
     host::FramePixels framePixels_ = host::FramePixels::kRgba8;
+    // The host's time; every instance starts at the same reading, so runs repeat.
+    static constexpr double kStartTime = 100.0;
+    double hostTime_ = kStartTime;
 };
 
 }  // namespace pipeline

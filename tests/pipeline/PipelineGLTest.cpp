@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "host/instance/LogCapture.h"
-#include "host/instance/ManualClock.h"
 #include "setup/SliceSource.h"
 
 namespace pipeline {
@@ -34,14 +33,11 @@ class TemporaryHome : public ::testing::Environment {
         // the test's folder and never the user's.
         watcherHandle = std::make_unique<tolix::SliceSource>(testDocumentsFolder());
         SetLogCallback(&host::LogCapture::callback);
-        SetClockCallback(&host::ManualClock::read);
-        host::ManualClock::set(100.0);
         ASSERT_EQ(probe::callValue(FF_INITIALISE_V2, 0).UIntValue, FF_SUCCESS);
     }
     void TearDown() override {
         probe::callValue(FF_DEINITIALISE, 0);
         watcherHandle.reset();
-        SetClockCallback(nullptr);
         SetLogCallback(nullptr);
         // No instance is left, so the watcher no longer reads the folder.
         std::error_code ignored;

@@ -1,8 +1,7 @@
 // The fixture every pipeline test derives from, and the process-wide setup it
 // relies on: the screen-setup watcher (one per process) is started on a fresh
-// temporary Documents folder before the first effect instance exists, the
-// plugin is initialised once, and the clock export runs on the host's manual
-// clock.
+// temporary Documents folder before the first effect instance exists and the
+// plugin is initialised once. Every instance runs on its own host time.
 #pragma once
 
 #include <string>

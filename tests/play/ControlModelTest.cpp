@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "host/instance/PluginLibrary.h"
 #include "tests/play/PlayParameters.h"
 #include "tests/support/GLTestContext.h"
@@ -73,6 +76,36 @@ TEST_F(ControlModelGLTest, TheFakePluginAndTheEffectGetAControlForEveryParameter
         }
         EXPECT_EQ(covered, params.size()) << plugin.path;
     }
+}
+
+TEST(ControlModelTest, AValueIsHeldToItsParametersRange) {
+    auto param = [](uint32_t type, float minimum, float maximum) {
+        host::ParameterInfo info;
+        info.type = type;
+        info.minimum = minimum;
+        info.maximum = maximum;
+        return info;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        host::ParameterInfo param;
+        float value, held;
+    } cases[] = {
+        {param(FF_TYPE_STANDARD, 0.0f, 2.0f), 1e9f, 2.0f},
+        {param(FF_TYPE_STANDARD, 0.0f, 2.0f), -3.0f, 0.0f},
+        {param(FF_TYPE_STANDARD, 0.0f, 2.0f), 1.25f, 1.25f},
+        {param(FF_TYPE_STANDARD, 0.0f, 2.0f), inf, 2.0f},
+        {param(FF_TYPE_STANDARD, 0.0f, 2.0f), -inf, 0.0f},
+        {param(FF_TYPE_STANDARD, 0.0f, 2.0f), std::nanf(""), 0.0f},
+        {param(FF_TYPE_INTEGER, 1.0f, 32.0f), 100000.0f, 32.0f},
+        {param(FF_TYPE_BOOLEAN, 0.0f, 1.0f), 5.0f, 1.0f},
+        {param(FF_TYPE_RED, 0.0f, 1.0f), -0.5f, 0.0f},
+        // The plugin's own option values, and a range given upside down, pass.
+        {param(FF_TYPE_OPTION, 0.0f, 1.0f), 3.0f, 3.0f},
+        {param(FF_TYPE_STANDARD, 2.0f, 0.0f), 7.0f, 7.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::clampToRange(c.param, c.value), c.held) << c.value;
 }
 
 }  // namespace

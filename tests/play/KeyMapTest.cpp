@@ -42,6 +42,7 @@ TEST(KeyMapTest, PlayerKeys) {
     const struct {
         int key, mods;
         KeyAction::Kind kind;
+        uint32_t index = 0;
     } cases[] = {
         {keys::kTab, 0, KeyAction::Kind::TogglePanel},
         {keys::kF, 0, KeyAction::Kind::ToggleFullscreen},
@@ -50,10 +51,25 @@ TEST(KeyMapTest, PlayerKeys) {
         {keys::kS, keys::kModControl, KeyAction::Kind::SavePreset},
         {keys::kS, 0, KeyAction::Kind::None},
         {keys::k1, keys::kModControl, KeyAction::Kind::None},
-        {keys::kEscape, 0, KeyAction::Kind::Quit},
+        {keys::kS, keys::kModControl | keys::kModShift, KeyAction::Kind::SaveNewSlot},
+        // Esc steps back and never quits; only Ctrl+Q asks to.
+        {keys::kEscape, 0, KeyAction::Kind::Escape},
+        {keys::kQ, keys::kModControl, KeyAction::Kind::Quit},
+        {keys::kQ, 0, KeyAction::Kind::None},
+        // The bank: Shift+1 to 9 and F1 to F12, even with Shift on an F key.
+        {keys::k1, keys::kModShift, KeyAction::Kind::Recall, 1},
+        {keys::k9, keys::kModShift, KeyAction::Kind::Recall, 9},
+        {keys::kF1, 0, KeyAction::Kind::Recall, 1},
+        {keys::kF12, keys::kModShift, KeyAction::Kind::Recall, 12},
+        {keys::kF12 + 1, 0, KeyAction::Kind::None},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(map.action(c.key, c.mods).kind, c.kind) << "key " << c.key << " mods " << c.mods;
+    for (const auto& c : cases) {
+        const KeyAction action = map.action(c.key, c.mods);
+        EXPECT_EQ(action.kind, c.kind) << "key " << c.key << " mods " << c.mods;
+        if (c.kind == KeyAction::Kind::Recall) {
+            EXPECT_EQ(action.index, c.index) << "key " << c.key;
+        }
+    }
 }
 
 TEST(KeyMapTest, APluginWithoutEventsHasNoPressKeys) {

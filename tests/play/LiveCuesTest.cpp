@@ -67,6 +67,18 @@ TEST(LiveCuesTest, CuesThePluginCannotTakeAreReportedByLine) {
     EXPECT_EQ(errors[2].rfind("show.cues:3: ", 0), 0u);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("show.cues:4: warning:", 0), 0u);
+
+    // A file of many mistakes gives its first five and one line counting the rest.
+    std::string many;
+    for (int i = 0; i < 1000; ++i)
+        many += std::to_string(i) + " press Missing\n";
+    host::CueList long_;
+    errors.clear();
+    ASSERT_TRUE(host::parseCueText(many, "many.cues", 0.0, &long_, &errors));
+    errors.clear();
+    EXPECT_FALSE(cues.resolve(long_, playtest::playParameters(), &errors, &warnings));
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors[5].rfind("many.cues: 995 more", 0), 0u) << errors[5];
 }
 
 }  // namespace

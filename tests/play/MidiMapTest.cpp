@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "tests/play/PlayParameters.h"
+#include "tests/support/HostileText.h"
 
 namespace {
 
@@ -95,12 +96,34 @@ TEST(MidiMapTest, ANotePressesAnEventAndTogglesABoolean) {
     EXPECT_TRUE(send(map, {0x99, 36, 0}).empty());
 }
 
+TEST(MidiMapTest, AProgramChangeRecallsABankSlotEvenWhileLearning) {
+    host::MidiMap map(playtest::playParameters());
+    const struct {
+        Bytes bytes;
+        int slot;  // 0: no action
+    } cases[] = {
+        {{0xC0, 0}, 1}, {{0xCF, 2}, 3}, {{0xC0, 127}, 128}, {{0xC0}, 0}, {{0xC0, 0x80}, 0},
+    };
+    for (const auto& c : cases) {
+        const auto actions = send(map, c.bytes);
+        ASSERT_EQ(actions.size(), c.slot > 0 ? 1u : 0u);
+        if (c.slot > 0) {
+            EXPECT_EQ(actions[0].kind, Kind::Recall);
+            EXPECT_EQ(actions[0].slot, c.slot);
+        }
+    }
+    map.learn(kScale);
+    EXPECT_EQ(send(map, {0xC0, 4}).size(), 1u);
+    EXPECT_EQ(map.learning(), static_cast<int>(kScale));
+}
+
 TEST(MidiMapTest, LearningRebindsAndIgnoresWhatIsNoControl) {
     host::MidiMap map(playtest::playParameters());
     map.learn(kScale);
-    // Clock, a program change, a short message and sysex do not bind.
+    // Clock, a short message and sysex do not bind (a program change
+    // recalls a preset instead, see above).
     for (const Bytes& bytes :
-         std::vector<Bytes>{{0xF8}, {0xC0, 5}, {0xB0, 21}, {0xF0, 1, 2, 0xF7}, {0x80, 60, 0}, {}}) {
+         std::vector<Bytes>{{0xF8}, {0xB0, 21}, {0xF0, 1, 2, 0xF7}, {0x80, 60, 0}, {}}) {
         const host::MidiBinding* learned = nullptr;
         std::vector<host::ControlAction> actions;
         map.receive(bytes.data(), bytes.size(), &actions, &learned);
@@ -193,9 +216,160 @@ TEST_F(MidiMapFileTest, BadEntriesAreSkippedAndBadFilesChangeNothing) {
         "Count"
     ]})"),
                          &errors));
-    EXPECT_EQ(errors.size(), 6u);
+    const std::string file = (dir / "mixed.json").string();
+    const std::vector<std::string> expected = {
+        file + ":3: mapping 2 names no parameter of the plugin: \"Nothing\"",
+        file + ":4: mapping 3 \"control\" is \"cc\" or \"note\", not \"knob\"",
+        file + ":5: mapping 4 \"channel\" is a whole number from 1 to 16, not 17",
+        file + ":6: mapping 5 \"number\" is a whole number from 0 to 127, not 128",
+        file + ":7: mapping 6 has no \"number\"",
+        file + ": 1 more mistake left out",
+    };
+    EXPECT_EQ(errors, expected);
     ASSERT_EQ(map.bindings().size(), 1u);
     EXPECT_EQ(map.bindings()[0].index, kScale);
+}
+
+// Hostile mapping files: every syntax error and every wrong shape has its
+// own short line with its line; entries are checked one by one.
+TEST(MidiMapHostileTest, EachMistakeHasItsOwnShortLine) {
+    using hostile::repeat;
+    using namespace std::string_literals;
+    const std::string deep = repeat("[", hostile::kDeep) + repeat("]", hostile::kDeep);
+    const std::string entry =
+        R"({"parameter": "Scale", "control": "cc", "channel": 1, "number": 7})";
+    std::string many = "{\"mappings\": [\n", manyBad = many;
+    for (size_t i = 0; i < hostile::kManyKeys; ++i)
+        many += entry + ",\n";
+    many += entry + "]}";
+    for (size_t i = 0; i < 9000; ++i)
+        manyBad += "{\"parameter\": \"Scale\"},\n";
+    manyBad += entry + "]}";
+    const std::string head = "{\"mappings\": [\n";
+    const std::string fields = R"("control": "cc", "channel": 1, "number": 7)";
+    const struct {
+        const char* what;
+        std::string text;
+        bool loads;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"not JSON",
+         "not json",
+         false,
+         {"m.json:1: not a MIDI mapping file: expected a value, not \"not j\u2026\""}},
+        {"empty",
+         "",
+         false,
+         {"m.json:1: not a MIDI mapping file: the file ends where a value should be"}},
+        {"cut short",
+         head + entry,
+         false,
+         {"m.json:2: not a MIDI mapping file: expected ',' or ']', not the end of the file"}},
+        {"a missing colon",
+         "{\n\"mappings\" []}",
+         false,
+         {"m.json:2: not a MIDI mapping file: expected ':' after the key, not \"[\""}},
+        {"a trailing comma",
+         head + entry + ",\n]}",
+         false,
+         {"m.json:3: not a MIDI mapping file: expected a value, not \"]\""}},
+        {"a bad literal",
+         head + "tru]}",
+         false,
+         {"m.json:2: not a MIDI mapping file: expected a value, not \"tru]}\""}},
+        {"a bad number",
+         head + "01]}",
+         false,
+         {"m.json:2: not a MIDI mapping file: a bad number \"01]}\""}},
+        {"a bad escape",
+         head + "\"\\q\"]}",
+         false,
+         {"m.json:2: not a MIDI mapping file: a bad escape \"\\\\q\\\"]}\" in a text"}},
+        {"a list",
+         "[]",
+         false,
+         {"m.json:1: not a MIDI mapping file: the file holds a list, not an object "
+          "{\"mappings\": [...]}"}},
+        {"no mappings", "{}", false, {"m.json: not a MIDI mapping file: no \"mappings\" list"}},
+        {"mappings of the wrong kind",
+         "{\n\"mappings\": {}}",
+         false,
+         {"m.json:2: not a MIDI mapping file: \"mappings\" holds an object, not a list"}},
+        {"mappings twice",
+         "{\"mappings\": [],\n\"mappings\": []}",
+         false,
+         {"m.json:2: not a MIDI mapping file: \"mappings\" again (first at line 1)"}},
+        {"nested 10^6 deep",
+         head + deep + "]}",
+         false,
+         {"m.json:2: not a MIDI mapping file: nested deeper than 64 levels"}},
+        {"10^5 entries",
+         many,
+         false,
+         {"m.json:10002: not a MIDI mapping file: more than 10000 entries in one list"}},
+        {"9000 bad entries",
+         manyBad,
+         true,
+         {"m.json:2: mapping 1 has no \"control\", \"channel\", \"number\"",
+          "m.json:3: mapping 2 has no \"control\", \"channel\", \"number\"",
+          "m.json:4: mapping 3 has no \"control\", \"channel\", \"number\"",
+          "m.json:5: mapping 4 has no \"control\", \"channel\", \"number\"",
+          "m.json:6: mapping 5 has no \"control\", \"channel\", \"number\"",
+          "m.json: 8995 more mistakes left out"}},
+        {"a 10 MB name",
+         head + "{\"parameter\": \"" + hostile::huge() + "\"}]}",
+         false,
+         {"m.json:2: not a MIDI mapping file: a text longer than 4096 bytes, starting "
+          "\"xxxxxxxxxxxxxxxxxxxx\u2026\""}},
+        {"a NUL and escapes in a name",
+         head + "{\"parameter\": \"Sc\\u0000ale\\u001b[2J\", " + fields + "}]}",
+         true,
+         {"m.json:2: mapping 1 names no parameter of the plugin: \"Sc\\0ale\\x1b[2J\""}},
+        {"a raw NUL",
+         head + "{\"parameter\": \"Sc\0ale\"}]}"s,
+         false,
+         {"m.json:2: not a MIDI mapping file: a control character \"\\0\" inside a text "
+          "(write it as an escape)"}},
+        {"invalid UTF-8",
+         head + "{\"parameter\": \"\xFF\"}]}",
+         false,
+         {"m.json:2: not a MIDI mapping file: bytes that are no UTF-8 inside a text: "
+          "\"\\xff\\\"}]\""}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + head + entry + "]}", true, {}},
+        {"duplicate keys, at the duplicate's line",
+         head + "{\"parameter\": \"Scale\",\n\"parameter\": \"Count\", " + fields + "}]}",
+         true,
+         {"m.json:3: mapping 1 sets \"parameter\" again (first at line 2)"}},
+        {"wrong types",
+         head + "{\"parameter\": 3, " + fields + "},\n" +
+             R"({"parameter": "Scale", "control": ["cc"], "channel": 1, "number": 7},)" + "\n" +
+             R"({"parameter": "Scale", "control": "cc", "channel": "1", "number": 7},)" + "\n" +
+             R"({"parameter": "Scale", "control": "cc", "channel": 1.5, "number": 7},)" + "\n" +
+             R"({"parameter": "Scale", "control": "cc", "channel": 1, "number": null}]})",
+         true,
+         {"m.json:2: mapping 1 \"parameter\" wants a parameter name, not 3",
+          "m.json:3: mapping 2 \"control\" is \"cc\" or \"note\", not a list",
+          "m.json:4: mapping 3 \"channel\" is a whole number from 1 to 16, not \"1\"",
+          "m.json:5: mapping 4 \"channel\" is a whole number from 1 to 16, not 1.5",
+          "m.json:6: mapping 5 \"number\" is a whole number from 0 to 127, not null"}},
+        {"a channel written 1.0",
+         head + R"({"parameter": "Scale", "control": "cc", "channel": 1.0, "number": 7e0}]})",
+         true,
+         {}},
+    };
+    for (const auto& c : cases) {
+        host::MidiMap map(playtest::playParameters());
+        std::vector<std::string> errors;
+        EXPECT_EQ(map.loadText(c.text, "m.json", &errors), c.loads) << c.what;
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_TRUE(hostile::shortPlainLines(errors)) << c.what;
+    }
+    host::MidiMap map(playtest::playParameters());
+    ASSERT_TRUE(map.loadText(
+        head + R"({"parameter": "Scale", "control": "cc", "channel": 1.0, "number": 7}]})",
+        "m.json", nullptr));
+    ASSERT_EQ(map.bindings().size(), 1u);
+    EXPECT_EQ(map.bindings()[0].channel, 1);
 }
 
 }  // namespace

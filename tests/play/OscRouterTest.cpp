@@ -91,6 +91,17 @@ TEST(OscRouterTest, MessagesBecomeActions) {
     EXPECT_EQ(action.setting.text, "1,3");
 }
 
+TEST(OscRouterTest, PresetAddressesRecallABankSlotByNumberOrName) {
+    const host::OscRouter router(playtest::playParameters());
+    for (const char* name : {"3", "blue-gas", "Blue Gas"}) {
+        host::ControlAction action;
+        std::string error;
+        ASSERT_TRUE(router.route({std::string("/preset/") + name, {}}, &action, &error)) << error;
+        EXPECT_EQ(action.kind, host::ControlAction::Kind::Recall);
+        EXPECT_EQ(action.preset, name);
+    }
+}
+
 TEST(OscRouterTest, UnknownAddressesAndWrongArgumentsAreRefusedWithALine) {
     const auto params = playtest::playParameters();
     const host::OscRouter router(params);
@@ -117,7 +128,15 @@ TEST(OscRouterTest, UnknownAddressesAndWrongArgumentsAreRefusedWithALine) {
         {"/bpm", {text("fast")}},
         {"/bpm", {number(-5)}},
         {"/bpm", {number(0)}},
+        {"/bpm", {number(4.9e-324, 'd')}},  // a denormal
+        {"/bpm", {number(19.5)}},
+        {"/bpm", {number(999.5, 'd')}},
+        {"/bpm", {number(1e300, 'd')}},
+        {"/bpm", {number(HUGE_VAL, 'd')}},
+        {"/bpm", {number(std::nan(""), 'd')}},
         {"/tap", {number(1)}},
+        {"/preset/", {}},
+        {"/preset/2", {number(1)}},
     };
     for (const auto& message : cases) {
         host::ControlAction action;
@@ -125,6 +144,38 @@ TEST(OscRouterTest, UnknownAddressesAndWrongArgumentsAreRefusedWithALine) {
         EXPECT_FALSE(router.route(message, &action, &error)) << message.path;
         EXPECT_FALSE(error.empty()) << message.path;
         EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    host::ControlAction action;
+    std::string error;
+    EXPECT_FALSE(router.route({"/bpm", {number(0)}}, &action, &error));
+    EXPECT_EQ(error, "/bpm wants one tempo from 20 to 999 beats a minute");
+    for (const double bpm : {20.0, 999.0}) {
+        ASSERT_TRUE(router.route({"/bpm", {number(bpm, 'd')}}, &action, &error)) << bpm;
+        EXPECT_EQ(action.bpm, bpm);
+    }
+}
+
+TEST(OscRouterTest, AddressesAndTextsAreQuotedEscapedAndShort) {
+    const host::OscRouter router(playtest::playParameters());
+    const struct {
+        host::OscMessage message;
+        std::string error;
+    } cases[] = {
+        {{"/\x1b]0;owned\x07", {}}, "no OSC address \"/\\x1b]0;owned\\x07\""},
+        {{"/param/\x1b[31mred", {number(1)}}, "no parameter answers to /param/\\x1b[31mred"},
+        {{"/param/" + std::string(65000, 'a'), {number(1)}},
+         "no parameter answers to /param/aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u2026"},
+        {{"/param/type", {text("\x1b[2J" + std::string(65000, 'x'))}},
+         "/param/type: \"\\x1b[2Jxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\u2026\" is not a value for "
+         "\"Type\": give a number or one of \"Natural\", \"Inferno\", \"Blue Gas\""},
+        {{"/param/scale", {text("\xC3\x28\xFF")}},
+         "/param/scale: \"\\xc3(\\xff\" is not a value for \"Scale\": give a number"},
+    };
+    for (const auto& c : cases) {
+        host::ControlAction action;
+        std::string error;
+        EXPECT_FALSE(router.route(c.message, &action, &error));
+        EXPECT_EQ(error, c.error);
     }
 }
 
@@ -137,7 +188,8 @@ TEST(OscRouterTest, TheAddressListAndSharedNames) {
     EXPECT_EQ(addresses.front(), "/press/event-1");
     EXPECT_NE(std::find(addresses.begin(), addresses.end(), "/param/hold"), addresses.end());
     EXPECT_EQ(std::count(addresses.begin(), addresses.end(), "/param/hold-"), 1);
-    EXPECT_EQ(addresses.back(), "/tap");
+    EXPECT_NE(std::find(addresses.begin(), addresses.end(), "/tap"), addresses.end());
+    EXPECT_EQ(addresses.back(), "/preset/<number or name>");
     EXPECT_TRUE(router.clashes().empty());
 
     params.push_back(playtest::parameter("hold", FF_TYPE_BOOLEAN, ""));

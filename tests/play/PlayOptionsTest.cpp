@@ -55,6 +55,25 @@ TEST(PlayOptionsTest, ShowControl) {
     EXPECT_EQ(options.midiMapPath, "midi-map.json");
 }
 
+TEST(PlayOptionsTest, WindowsBankAndMorph) {
+    host::PlayOptions options;
+    std::string error;
+    ASSERT_TRUE(host::parsePlayOptions({"fx.so", "--output-monitor", "2", "--bank", "/tmp/bank",
+                                        "--morph", "1.5", "--single-window"},
+                                       &options, &error))
+        << error;
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_EQ(options.monitor, 2);
+    EXPECT_EQ(options.bankPath, "/tmp/bank");
+    EXPECT_EQ(options.morphSeconds, 1.5);
+    EXPECT_TRUE(options.singleWindow);
+    ASSERT_TRUE(host::parsePlayOptions({"fx.so"}, &options, &error)) << error;
+    EXPECT_FALSE(options.singleWindow);
+    EXPECT_FALSE(options.fullscreen);
+    EXPECT_EQ(options.bankPath, "");
+    EXPECT_EQ(options.morphSeconds, 0.0);
+}
+
 TEST(PlayOptionsTest, MistakesNameTheirOption) {
     const struct {
         std::vector<std::string> args;
@@ -72,6 +91,12 @@ TEST(PlayOptionsTest, MistakesNameTheirOption) {
         {{"fx.so", "--osc", "osc"}, "--osc wants a UDP port number"},
         {{"fx.so", "--osc-host", "0.0.0.0"}, "--osc-host needs --osc"},
         {{"fx.so", "--midi-map", "m.json"}, "--midi-map needs --midi"},
+        {{"fx.so", "--output-monitor", "-1"}, "--output-monitor wants a monitor number"},
+        {{"fx.so", "--output-monitor", "1", "--fullscreen", "0"},
+         "--fullscreen and --output-monitor name different monitors"},
+        {{"fx.so", "--morph", "-1"}, "--morph wants seconds from 0 to 600"},
+        {{"fx.so", "--morph", "nan"}, "--morph wants seconds from 0 to 600"},
+        {{"fx.so", "--morph", "1e9"}, "--morph wants seconds from 0 to 600"},
     };
     for (const auto& c : cases) {
         host::PlayOptions options;

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "host/instance/JsonReader.h"
 #include "tests/play/PlayParameters.h"
+#include "tests/support/HostileText.h"
 
 namespace {
 
@@ -62,6 +64,19 @@ TEST(PresetFileTest, EveryValueRoundTrips) {
     }
 }
 
+TEST(PresetFileTest, TheTempoTravelsWithThePreset) {
+    const auto params = playtest::playParameters();
+    const std::string with = host::presetJson("P", params, valuesOf(params), 128.5);
+    EXPECT_EQ(host::presetBpm(with), 128.5);
+    std::vector<ParameterSetting> settings;
+    std::vector<std::string> errors, warnings;
+    EXPECT_TRUE(host::parsePreset(with, "p.json", params, &settings, &errors, &warnings));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(host::presetBpm(host::presetJson("P", params, valuesOf(params))), 0.0);
+    for (const char* text : {"{\"bpm\": -3}", "{\"bpm\": \"fast\"}", "[1]", "not json", ""})
+        EXPECT_EQ(host::presetBpm(text), 0.0) << text;
+}
+
 TEST(PresetFileTest, BadEntriesAreReportedByLineAndTheRestLoads) {
     const std::string text =
         "{\n"
@@ -82,7 +97,7 @@ TEST(PresetFileTest, BadEntriesAreReportedByLineAndTheRestLoads) {
     EXPECT_EQ(errors[0], "look.json:4: the plugin has no parameter named \"Nope\"");
     EXPECT_EQ(errors[1].rfind("look.json:5: \"Purple\" is not a value for \"Type\"", 0), 0u)
         << errors[1];
-    EXPECT_EQ(errors[2], "look.json:6: [1] is not a value for \"Hold\"");
+    EXPECT_EQ(errors[2], "look.json:6: a list is not a value for \"Hold\"");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("look.json:7: warning:", 0), 0u) << warnings[0];
     ASSERT_EQ(loaded.size(), 3u);
@@ -96,10 +111,17 @@ TEST(PresetFileTest, TextThatIsNoPresetLoadsNothing) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"{ \"parameters\": { \"Scale\": 4, }", "p.json: not a preset: parse error at line 1"},
-        {"[1, 2]", "p.json: not a preset: no \"parameters\" object"},
-        {"{ \"parameters\": 3 }", "p.json: not a preset: no \"parameters\" object"},
-        {"", "p.json: not a preset: "},
+        {"{ \"parameters\": { \"Scale\": 4, }",
+         "p.json:1: not a preset: expected a key in double quotes, not \"}\""},
+        {"[1, 2]", "p.json:1: not a preset: the file holds a list, not an object"},
+        {"{ \"parameters\": 3 }",
+         "p.json:1: not a preset: \"parameters\" holds a number, not an object"},
+        {"{ \"plugin\": \"x\" }", "p.json: not a preset: no \"parameters\" object"},
+        {"{\n\"parameters\": {},\n\"parameters\": {}}",
+         "p.json:3: not a preset: \"parameters\" again (first at line 2)"},
+        {"", "p.json:1: not a preset: the file ends where a value should be"},
+        {"{\"parameters\": {}} {}",
+         "p.json:1: not a preset: text after the end of the document: \"{\""},
     };
     for (const auto& c : cases) {
         std::vector<ParameterSetting> loaded;
@@ -108,9 +130,158 @@ TEST(PresetFileTest, TextThatIsNoPresetLoadsNothing) {
                                        &errors, &warnings))
             << c.text;
         ASSERT_EQ(errors.size(), 1u) << c.text;
-        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+        EXPECT_EQ(errors[0], c.error);
         EXPECT_TRUE(loaded.empty()) << c.text;
     }
+}
+
+// Hostile presets: each is read in one pass and gives its mistakes as short
+// escaped lines with the line they stand on. `loads`: the entries that are
+// fine still load; otherwise the file is no preset and nothing does.
+TEST(PresetFileTest, HostileFilesGiveShortLinesWithTheirLine) {
+    using hostile::repeat;
+    using namespace std::string_literals;
+    const std::string head = "{\n\"parameters\": {\n";
+    std::string manyKeys = head, manyTopKeys = "{\n", manyBad = head;
+    for (size_t i = 0; i < hostile::kManyKeys; ++i) {
+        manyKeys += "\"k" + std::to_string(i) + "\": 1,\n";
+        manyTopKeys += "\"k" + std::to_string(i) + "\": 1,\n";
+    }
+    manyKeys += "\"Scale\": 2}}";
+    manyTopKeys += "\"parameters\": {}}";
+    for (size_t i = 0; i < 9000; ++i)
+        manyBad += "\"Nope " + std::to_string(i) + "\": 1,\n";
+    manyBad += "\"Scale\": 2}}";
+    const std::string deep = repeat("[", hostile::kDeep) + repeat("]", hostile::kDeep);
+
+    const struct {
+        const char* what;
+        std::string text;
+        bool loads;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"nested 10^6 deep outside the parameters",
+         "{\n\"plugin\": \"x\",\n\"unused\": " + deep + ",\n\"parameters\": {}}",
+         false,
+         {"p.json:3: not a preset: nested deeper than 64 levels"}},
+        {"nested 10^6 deep as a value",
+         head + "\"Scale\": " + deep + "}}",
+         false,
+         {"p.json:3: not a preset: nested deeper than 64 levels"}},
+        {"10^5 keys",
+         manyKeys,
+         false,
+         {"p.json:10003: not a preset: more than 10000 entries in one object"}},
+        {"10^5 top-level keys",
+         manyTopKeys,
+         false,
+         {"p.json:10002: not a preset: more than 10000 entries in one object"}},
+        {"9000 bad keys",
+         manyBad,
+         true,
+         {"p.json:3: the plugin has no parameter named \"Nope 0\"",
+          "p.json:4: the plugin has no parameter named \"Nope 1\"",
+          "p.json:5: the plugin has no parameter named \"Nope 2\"",
+          "p.json:6: the plugin has no parameter named \"Nope 3\"",
+          "p.json:7: the plugin has no parameter named \"Nope 4\"",
+          "p.json: 8995 more mistakes left out"}},
+        {"a 10 MB value",
+         head + "\"Scale\": 2,\n\"Type\": \"" + hostile::huge() + "\"}}",
+         false,
+         {"p.json:4: not a preset: a text longer than 4096 bytes, starting "
+          "\"xxxxxxxxxxxxxxxxxxxx\u2026\""}},
+        {"a 10 MB key",
+         head + "\"" + hostile::huge() + "\": 1}}",
+         false,
+         {"p.json:3: not a preset: a text longer than 4096 bytes, starting "
+          "\"xxxxxxxxxxxxxxxxxxxx\u2026\""}},
+        {"a 10 MB number",
+         head + "\"Scale\": " + std::string(hostile::kHugeBytes, '7') + "}}",
+         false,
+         {"p.json:3: not a preset: a number longer than 64 characters"}},
+        {"NUL escaped in a value",
+         head + "\"Type\": \"Inferno\\u0000\",\n\"Scale\": 2}}",
+         true,
+         {"p.json:3: \"Inferno\\0\" is not a value for \"Type\": give a number or one of "
+          "\"Natural\", \"Inferno\", \"Blue Gas\""}},
+        {"NUL escaped in a key",
+         head + "\"Sc\\u0000ale\": 2}}",
+         true,
+         {"p.json:3: the plugin has no parameter named \"Sc\\0ale\""}},
+        {"a raw NUL in a key",
+         head + "\"Sc\0ale\": 2}}"s,
+         false,
+         {"p.json:3: not a preset: a control character \"\\0\" inside a text (write it as an "
+          "escape)"}},
+        {"a raw NUL between entries",
+         head + "\"Scale\": 2\0}}"s,
+         false,
+         {"p.json:3: not a preset: expected ',' or '}', not \"\\0\""}},
+        {"escape sequences escaped in a key",
+         head + "\"\\u001b]0;owned\\u0007\\u001b[31m\": 1}}",
+         true,
+         {"p.json:3: the plugin has no parameter named \"\\x1b]0;owned\\x07\\x1b[31m\""}},
+        {"a raw escape character",
+         head + "\"\x1b[2J\": 1}}",
+         false,
+         {"p.json:3: not a preset: a control character \"\\x1b\" inside a text (write it as an "
+          "escape)"}},
+        {"invalid UTF-8",
+         head + "\"Scale\": 2,\n\"Sc\xC3\x28le\": 1}}",
+         false,
+         {"p.json:4: not a preset: bytes that are no UTF-8 inside a text: \"\\xc3(le\""}},
+        {"a lone surrogate",
+         head + "\"\\ud800\": 1}}",
+         false,
+         {"p.json:3: not a preset: a lone surrogate \"\\\\ud800\" in a text"}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + head + "\"Scale\": 2}}", true, {}},
+        {"duplicate keys, at the duplicate's line",
+         head + "\"Scale\": 2,\n\"Count\": 3,\n\"Scale\": 4}}",
+         true,
+         {"p.json:5: \"Scale\" is set again (first at line 3); this one is skipped"}},
+        {"wrong types",
+         head + "\"Scale\": {\"a\": [1]},\n\"Count\": null,\n\"Hold\": [true]}}",
+         true,
+         {"p.json:3: an object is not a value for \"Scale\"",
+          "p.json:4: null is not a value for \"Count\"",
+          "p.json:5: a list is not a value for \"Hold\""}},
+        {"a number out of range",
+         head + "\"Scale\": 1e999}}",
+         false,
+         {"p.json:3: not a preset: the number \"1e999\" is out of range"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<ParameterSetting> loaded;
+        std::vector<std::string> errors, warnings;
+        EXPECT_EQ(host::parsePreset(c.text, "p.json", playtest::playParameters(), &loaded, &errors,
+                                    &warnings),
+                  c.loads)
+            << c.what;
+        EXPECT_EQ(errors, c.errors) << c.what;
+        EXPECT_TRUE(hostile::shortPlainLines(errors)) << c.what;
+        if (!c.loads) {
+            EXPECT_TRUE(loaded.empty()) << c.what;
+        }
+    }
+}
+
+// A preset parse looks at the stop flag as it goes: Ctrl-C ends a long one.
+TEST(PresetFileTest, AStopRequestEndsTheParse) {
+    std::string text = "{\"parameters\": {\n";
+    for (int i = 0; i < 9000; ++i)
+        text += "\"k" + std::to_string(i) + "\": 1,\n";
+    text += "\"Scale\": 2}}";
+    static int looks = 0;
+    looks = 0;
+    host::JsonReader reader(text, host::JsonLimits(), [] { return ++looks >= 2; });
+    host::JsonReader::Event event;
+    while ((event = reader.next()) != host::JsonReader::Event::Error &&
+           event != host::JsonReader::Event::End) {
+    }
+    EXPECT_EQ(event, host::JsonReader::Event::Error);
+    EXPECT_EQ(reader.error(), "interrupted");
+    EXPECT_EQ(looks, 2);
+    EXPECT_LT(reader.line(), 9000);
 }
 
 TEST(PresetFileTest, AFileThatCannotBeReadIsOneError) {

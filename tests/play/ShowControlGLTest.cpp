@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -183,6 +185,55 @@ TEST_F(ShowControlGLTest, UnknownAddressesAndWrongTypesChangeNothingAndLogOneLin
         << session.log().back();
 }
 
+// After /bpm 120, a tempo no one can play (zero, negative, denormal, NaN, an
+// infinity, huge) changes neither the tempo nor the bar phase; escape
+// sequences in an address or a text reach the log only as escapes.
+TEST_F(ShowControlGLTest, BadTemposChangeNothingAndEscapesAreLoggedEscaped) {
+    startOsc();
+    lo_send(address, "/bpm", "f", 120.0f);
+    ASSERT_TRUE(runUntil([&] { return session.tempo().bpm() == 120.0; }));
+    const double phaseAt = clock;
+    const float phase = session.tempo().barPhase(phaseAt);
+    for (const double bpm :
+         {4.9e-324, 0.0, -0.0, -120.0, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 19.99, 1000.0}) {
+        lo_send(address, "/bpm", "d", bpm);
+        lo_send(address, "/bpm", "f", static_cast<float>(bpm));
+    }
+    lo_send(address, "/bpm", "i", 0);
+    lo_send(address, "/bpm", "h", static_cast<int64_t>(1) << 62);
+    lo_send(address, "/param/speed", "f", 2.0f);
+    ASSERT_TRUE(runUntil([&] { return value("Speed") == 2.0f; }));
+    EXPECT_EQ(session.tempo().bpm(), 120.0);
+    EXPECT_EQ(session.tempo().barPhase(phaseAt), phase);
+    EXPECT_EQ(session.tempo().beat(clock),
+              1 + static_cast<int>(session.tempo().barPhase(clock) * 4));
+    lo_send(address, "/bpm", "f", 20.0f);
+    ASSERT_TRUE(runUntil([&] { return session.tempo().bpm() == 20.0; }));
+    lo_send(address, "/bpm", "d", 999.0);
+    ASSERT_TRUE(runUntil([&] { return session.tempo().bpm() == 999.0; }));
+
+    const auto logged = [&](const std::string& needle) {
+        return std::any_of(
+            session.log().begin(), session.log().end(),
+            [&](const std::string& line) { return line.find(needle) != std::string::npos; });
+    };
+    clock += 1.5;
+    lo_send(address, "/param/\x1b]0;owned\x07\x1b[31m", "f", 1.0f);
+    ASSERT_TRUE(runUntil([&] { return logged("owned"); }));
+    clock += 1.5;
+    lo_send(address, "/param/type", "s", ("\x1b[2J\x1b[31m" + std::string(65000, 'x')).c_str());
+    ASSERT_TRUE(runUntil([&] { return logged("/param/type: "); }));
+    for (const std::string& line : session.log()) {
+        if (line.compare(0, 5, "OSC: ") != 0)
+            continue;
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+    }
+    EXPECT_TRUE(logged("OSC: no parameter answers to /param/\\x1b]0;owned\\x07\\x1b[31m"));
+    EXPECT_TRUE(logged("OSC: /param/type: \"\\x1b[2J\\x1b[31m" + std::string(31, 'x') +
+                       "\u2026\" is not a value for \"Type\""));
+}
+
 TEST_F(ShowControlGLTest, MidiLearnsAndDrivesThePluginAndSavesItsMap) {
     host::PlayOptions withMidi = options();
     withMidi.midi = true;
@@ -231,6 +282,35 @@ TEST_F(ShowControlGLTest, MidiLearnsAndDrivesThePluginAndSavesItsMap) {
     again.midiInput().push({0xB0, 21, 0});
     ASSERT_TRUE(again.frame(0.0, &error)) << error;
     EXPECT_FLOAT_EQ(again.instance().getFloat(index("Scale")), 0.2f);
+}
+
+TEST_F(ShowControlGLTest, MidiClockOnTheControlPortDrivesTheBeatWhileItPulses) {
+    host::PlayOptions withMidi = options();
+    withMidi.midi = true;
+    withMidi.midiMapPath = (dir / "map.json").string();
+    testing::internal::CaptureStderr();
+    std::string error;
+    const bool started = session.start(withMidi, &error);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << error;
+    // Start, then 120 bpm: 48 pulses a second, four every five frames.
+    session.midiInput().push({0xFA});
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame % 5 == 0) {
+            for (int i = 0; i < 4; ++i)
+                session.midiInput().push({0xF8});
+        }
+        ASSERT_TRUE(session.frame(clock, &error)) << error;
+        clock += 1.0 / 60.0;
+    }
+    EXPECT_EQ(logLines("tempo from MIDI clock"), 1u);
+    EXPECT_EQ(logLines("MIDI: "), 0u) << "clock bytes are not learned as controls";
+    // The clock stops pulsing: taps and /bpm take over after half a second.
+    for (int frame = 0; frame < 40; ++frame) {
+        ASSERT_TRUE(session.frame(clock, &error)) << error;
+        clock += 1.0 / 60.0;
+    }
+    EXPECT_EQ(logLines("tempo from taps and /bpm"), 1u);
 }
 
 }  // namespace

@@ -42,4 +42,26 @@ TEST(TapTempoTest, ASetTempoKeepsTheBarPhaseGoing) {
     EXPECT_DOUBLE_EQ(tempo.bpm(), 128.0);
 }
 
+TEST(TapTempoTest, BarsCountFromTheTapAndANudgeMovesTheBeat) {
+    host::TapTempo none;
+    EXPECT_EQ(none.bar(5.0), 0);
+    EXPECT_EQ(none.beatPhase(5.0), 0.0);
+    none.nudge(0.1);
+    EXPECT_EQ(none.bpm(), 0.0);
+
+    host::TapTempo tempo;
+    tempo.tap(10.0);
+    tempo.tap(10.5);  // 120 BPM, bar 1 from 10 s
+    EXPECT_EQ(tempo.bar(10.0), 1);
+    EXPECT_EQ(tempo.bar(11.99), 1);
+    EXPECT_EQ(tempo.bar(12.0), 2);
+    EXPECT_EQ(tempo.bar(20.0), 6);
+    EXPECT_NEAR(tempo.beatPhase(10.75), 0.5, 1e-9);
+    // 20 ms later: the beat lands 20 ms later.
+    tempo.nudge(0.02);
+    EXPECT_NEAR(tempo.beatPhase(10.52), 0.0, 1e-9);
+    EXPECT_EQ(tempo.beat(10.01), 4);  // before the nudged bar: the last beat
+    EXPECT_NEAR(tempo.bpm(), 120.0, 1e-9);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // The frame clock, the beat position and the frame snapshot, as onRender sees
-// them, driven through plugMain with the clock handed over by the
-// SetClockCallback export.
+// them, driven through plugMain: the host's time through SetTime, and the
+// steady clock the plugin falls back on, measured against real sleeps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "host/video/FrameTarget.h"
@@ -13,27 +15,24 @@
 
 namespace {
 
-double testClockSeconds = 0.0;
-double testClock() {
-    return testClockSeconds;
-}
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class FrameClockGLTest : public testsupport::GLTest {
   protected:
     void SetUp() override {
         testsupport::GLTest::SetUp();
-        testClockSeconds = 100.0;
-        SetClockCallback(&testClock);
         probe::ProbeEffect::initSucceeds = true;
         probe::ProbeEffect::renderAction = probe::RenderAction::Nothing;
         ASSERT_TRUE(target.ensure(32, 16));
         ASSERT_TRUE(instance.instantiate(32, 16));
     }
-    void TearDown() override { SetClockCallback(nullptr); }
 
-    // One frame at the given clock reading; returns what onRender saw.
+    // One frame after SetTime(seconds); returns what onRender saw.
     const probe::FrameSeen& frameAt(double seconds, const FFGLTextureStruct* input = nullptr) {
-        testClockSeconds = seconds;
+        EXPECT_EQ(instance.setTime(seconds), FF_SUCCESS);
+        return frameWithoutTime(input);
+    }
+    const probe::FrameSeen& frameWithoutTime(const FFGLTextureStruct* input = nullptr) {
         target.beginFrame();
         EXPECT_EQ(instance.frame(target.framebuffer(), input), FF_SUCCESS);
         return instance.effect().seen;
@@ -43,47 +42,67 @@ class FrameClockGLTest : public testsupport::GLTest {
     probe::ProbeInstance instance;
 };
 
-TEST_F(FrameClockGLTest, FrameDeltaStartsAtOneSixtiethAndIsClamped) {
+TEST_F(FrameClockGLTest, HostTimeGivesTheFrameDelta) {
     instance.setBeatInfo(120.0f, 0.9f);
     const probe::FrameSeen first = frameAt(100.0);
-    EXPECT_EQ(first.frameDelta, 1.0f / 60.0f);
+    EXPECT_EQ(first.frameDelta, 1.0f / 60.0f) << "the first frame is 1/60 s whatever the time";
     EXPECT_EQ(first.effectTime, static_cast<double>(1.0f / 60.0f));
-    EXPECT_EQ(first.beatCount, 0.0) << "the first frame never counts a step";
+    EXPECT_EQ(first.beatCount, 3.0) << "the first frame takes the host's quarter, counting no step";
 
-    struct Step {
-        double clock;
-        float delta;
-    };
-    const Step steps[] = {
-        {100.02, static_cast<float>(100.02 - 100.0)},
-        {102.02, 0.25f},  // two seconds later: clamped
-        {101.0, 0.0f},    // backwards: 0
-        {101.1, static_cast<float>(101.1 - 101.0)},
-        {101.1, 0.0f},
-    };
-    double time = first.effectTime;
-    for (const Step& step : steps) {
-        const probe::FrameSeen& seen = frameAt(step.clock);
-        time += step.delta;
-        EXPECT_EQ(seen.frameDelta, step.delta) << "clock " << step.clock;
-        EXPECT_DOUBLE_EQ(seen.effectTime, time) << "clock " << step.clock;
+    // Steps of a fast host, of one that exports slowly, and up to 1 s: the
+    // delta is the host's step whatever the wall clock did meanwhile.
+    const double times[] = {100.0 + 1.0 / 120.0, 100.3, 100.6, 101.6, 101.6 + 1e-6};
+    double previous = 100.0;
+    double effectTime = first.effectTime;
+    for (double time : times) {
+        const probe::FrameSeen& seen = frameAt(time);
+        const float step = static_cast<float>(time - previous);
+        effectTime += step;
+        EXPECT_EQ(seen.frameDelta, step) << "host time " << time;
+        EXPECT_DOUBLE_EQ(seen.effectTime, effectTime) << "host time " << time;
+        previous = time;
     }
-
-    // A non-finite host clock reading gives a delta of 0, never NaN.
-    const probe::FrameSeen& broken = frameAt(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(broken.frameDelta, 0.0f);
-    EXPECT_EQ(frameAt(200.0).frameDelta, 0.0f);
-    EXPECT_EQ(frameAt(200.1).frameDelta, static_cast<float>(200.1 - 200.0));
 }
 
-TEST_F(FrameClockGLTest, SteadyClockReturnsWhenTheExportIsCleared) {
-    frameAt(100.0);
-    SetClockCallback(nullptr);
-    target.beginFrame();
-    ASSERT_EQ(instance.frame(target.framebuffer()), FF_SUCCESS);
-    const float delta = instance.effect().seen.frameDelta;
-    EXPECT_GE(delta, 0.0f);
-    EXPECT_LE(delta, 0.25f);
+TEST_F(FrameClockGLTest, SteadyClockTakesOverWhenTheHostTimeIsNoStep) {
+    // What the host sends before the second frame, after 100.0 before the
+    // first. Then it sends two plausible times and is followed again.
+    struct Case {
+        const char* what;
+        bool sendsTime;
+        double time;
+    };
+    const Case cases[] = {
+        {"no SetTime", false, 0.0},
+        {"time stands still", true, 100.0},
+        {"time runs back", true, 99.0},
+        {"time jumps ahead by more than 1 s", true, 101.5},
+        {"time is not a number", true, kNaN},
+        {"time is infinite", true, std::numeric_limits<double>::infinity()},
+    };
+    constexpr auto kPause = std::chrono::milliseconds(40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(instance.instantiate(32, 16));
+        frameAt(100.0);
+        std::this_thread::sleep_for(kPause);
+        const probe::FrameSeen& seen = c.sendsTime ? frameAt(c.time) : frameWithoutTime();
+        // The steady clock's reading since the previous frame, clamped.
+        EXPECT_GE(seen.frameDelta, 0.035f);
+        EXPECT_LE(seen.frameDelta, 0.25f);
+        frameAt(200.0);
+        EXPECT_EQ(frameAt(200.25).frameDelta, 0.25f) << "a plausible step is followed again";
+    }
+}
+
+TEST_F(FrameClockGLTest, HostSendingZeroEveryFrameNeverFreezesTheFire) {
+    double effectTime = frameAt(0.0).effectTime;
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const probe::FrameSeen& seen = frameAt(0.0);
+        EXPECT_GT(seen.effectTime, effectTime + 0.015) << "frame " << i;
+        effectTime = seen.effectTime;
+    }
 }
 
 TEST_F(FrameClockGLTest, BarPhaseStepsTheBeatCount) {
@@ -97,13 +116,13 @@ TEST_F(FrameClockGLTest, BarPhaseStepsTheBeatCount) {
         {"quarters 0 1 2 3", {0.1f, 0.3f, 0.6f, 0.8f}, {0, 1, 2, 3}, 3.0 + (3.2f - 3.0f)},
         {"0.1 then 0.9", {0.1f, 0.9f}, {0, 1}, 1.0 + (3.6f - 3.0f)},
         {"same quarter", {0.0f, 0.1f, 0.2f}, {0, 0, 0}, 0.8f},
-        {"wrap to the next bar", {0.8f, 0.1f, 0.3f}, {0, 1, 2}, 2.0 + (1.2f - 1.0f)},
-        {"negative phase", {-0.25f, 0.0f}, {0, 1}, 1.0},
-        {"huge phase reads 0", {0.3f, 16777216.0f}, {0, 1}, 1.0},
+        {"wrap to the next bar", {0.8f, 0.1f, 0.3f}, {3, 4, 5}, 5.0 + (1.2f - 1.0f)},
+        {"negative phase", {-0.25f, 0.0f}, {3, 4}, 4.0},
+        {"huge phase reads 0", {0.3f, 16777216.0f}, {1, 2}, 2.0},
         {"non-finite phase ignored",
          {0.3f, std::numeric_limits<float>::quiet_NaN()},
-         {0, 0},
-         1.2f - 1.0f},
+         {1, 1},
+         1.0 + (1.2f - 1.0f)},
     };
     for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.what);
@@ -129,14 +148,15 @@ TEST_F(FrameClockGLTest, BeatRunsOnTheClockUntilTheHostSendsBeatInfo) {
     };
     // 120 beats per minute: two beats a second of effect time, the first
     // frame 1/60 s. Then the host's bar phase takes over and the count goes
-    // on from the beats the clock counted, the first host frame stepping none.
+    // on in the bar the clock had counted to, at the host's quarter (the
+    // third), the first host frame stepping none.
     const Step steps[] = {
         {100.0, -1.0f, 2.0 / 60.0, 0.0},
         {100.25, -1.0f, 0.5 + 2.0 / 60.0, 0.0},
         {100.5, -1.0f, 1.0 + 2.0 / 60.0, 1.0},
-        {100.75, 0.6f, 1.4, 1.0},
-        {101.0, 0.8f, 2.2, 2.0},
-        {101.25, 0.8f, 2.2, 2.0},
+        {100.75, 0.6f, 2.4, 2.0},
+        {101.0, 0.8f, 3.2, 3.0},
+        {101.25, 0.8f, 3.2, 3.0},
     };
     for (const Step& step : steps) {
         if (step.barPhase >= 0.0f)

@@ -16,7 +16,6 @@ FFUInt32 resultCode(bool success) {
 host::PluginLibrary* attachLinkedPlugin() {
     host::PluginExports exports;
     exports.plugMain = &plugMain;
-    exports.setClockCallback = &SetClockCallback;
     // Never destroyed: at exit the plugin's own statics may already be gone,
     // so there is no de-initialise after main returns.
     auto* library = new host::PluginLibrary();
@@ -65,6 +64,10 @@ FFUInt32 ProbeInstance::setFloat(uint32_t index, float value) {
 
 FFUInt32 ProbeInstance::setText(uint32_t index, const char* text) {
     return resultCode(instance_.setText(index, text));
+}
+
+FFUInt32 ProbeInstance::setTime(double seconds) {
+    return resultCode(instance_.setTime(seconds));
 }
 
 FFUInt32 ProbeInstance::setBeatInfo(float bpm, float barPhase) {

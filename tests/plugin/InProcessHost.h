@@ -16,14 +16,13 @@
 extern "C" {
 FFMixed plugMain(FFUInt32 functionCode, FFMixed input, FFInstanceID instance);
 void SetLogCallback(FFLogCallback callback);
-void SetClockCallback(FFClockCallback clock);
 }
 
 namespace probe {
 
 // This executable's plugin, attached on first use and kept until the process
-// ends, as a host keeps a library loaded. The log and clock callbacks are the
-// tests' own to hand over, so attaching leaves them alone.
+// ends, as a host keeps a library loaded. The log callback is the tests' own
+// to hand over, so attaching leaves it alone.
 const host::PluginLibrary& linkedPlugin();
 
 // Raw plugMain calls through the attached library.
@@ -50,6 +49,7 @@ class ProbeInstance {
     float getFloat(uint32_t index) const { return instance_.getFloat(index); }
     std::string getText(uint32_t index) const { return instance_.getText(index); }
     std::string display(uint32_t index) const { return instance_.display(index); }
+    FFUInt32 setTime(double seconds);
     FFUInt32 setBeatInfo(float bpm, float barPhase);
     FFUInt32 resize(uint32_t width, uint32_t height);
     FFUInt32 resize(const FFGLViewportStruct& viewport);
