@@ -100,6 +100,7 @@ void FireSolver::advectScalars(const StepFactors& f) {
     glUniform1f(m.coolLin, f.coolLin);
     glUniform1f(m.smokeKeep, f.smokeKeep);
     glUniform1f(m.heatKeep, f.heatKeep);
+    glUniform1f(m.edgeMix, f.edgeMix);
     drawInto(atlas_.nextScalars());
     atlas_.flipScalars();
 }
@@ -118,7 +119,7 @@ void FireSolver::advectVelocity(const StepFactors& f) {
     atlas_.flipVelocity();
 }
 
-// Vorticity confinement, buoyancy and flame turbulence.
+// Vorticity confinement, buoyancy, flame turbulence and edge turbulence.
 void FireSolver::addForces(const StepFactors& f, float time) {
     use(SolverPrograms::kCurl);
     bindTexture(kUnitVelocity, atlas_.currentVelocity());
@@ -135,6 +136,8 @@ void FireSolver::addForces(const StepFactors& f, float time) {
     glUniform1f(u.noise, f.noise);
     glUniform1f(u.time, time);
     glUniform2f(u.up, f.upX, f.upY);
+    glUniform1f(u.edge, f.edge);
+    glUniform1f(u.edgeVorticity, f.edgeVorticity);
     drawInto(atlas_.nextVelocity());
     atlas_.flipVelocity();
 }

@@ -205,6 +205,7 @@ uniform sampler2D uSrc;
 uniform sampler2D uFwd;
 uniform sampler2D uBack;
 uniform float uDt;
+uniform float uEdgeMix;
 
 vec4 macCormack(ivec2 c) {
     vec2 v = texelFetch(uVel, c, 0).xy;
@@ -221,7 +222,20 @@ vec4 macCormack(ivec2 c) {
     vec4 s10 = texelFetch(uSrc, ivec2(e.x, a.y), 0);
     vec4 s01 = texelFetch(uSrc, ivec2(a.x, e.y), 0);
     vec4 s11 = texelFetch(uSrc, e, 0);
-    r = clamp(r, min(min(s00, s10), min(s01, s11)), max(max(s00, s10), max(s01, s11)));
+    vec4 lo = min(min(s00, s10), min(s01, s11));
+    vec4 hi = max(max(s00, s10), max(s01, s11));
+    r = clamp(r, lo, hi);
+    // Where hot gas or smoke meets air, the step across the four cells the
+    // gas comes from is mixed towards the mean around where it comes from,
+    // so the edge softens instead of staying the one-cell step the limiter
+    // keeps.
+    float step = (hi.x - lo.x) + 0.5 * (hi.z - lo.z);
+    float k = uEdgeMix * smoothstep(0.05, 0.3, step);
+    if (k > 0.0) {
+        vec4 mean = bil(uSrc, b + vec2(0.5, 0.5)) + bil(uSrc, b + vec2(-0.5, 0.5)) +
+                    bil(uSrc, b + vec2(0.5, -0.5)) + bil(uSrc, b + vec2(-0.5, -0.5));
+        r = mix(r, 0.25 * mean, k);
+    }
     return r * fade;
 }
 )GLSL";
@@ -296,8 +310,9 @@ void main() {
 
 // ---- "fire-force" ----------------------------------------------------------
 
-// Vorticity confinement, buoyancy along uUp against the weight of smoke, and
-// flame turbulence where there is heat or smoke.
+// Vorticity confinement, buoyancy along uUp against the weight of smoke,
+// flame turbulence where there is heat or smoke, and edge turbulence where
+// the gas meets air.
 const char* const kForceBody = R"GLSL(
 uniform sampler2D uVel;
 uniform sampler2D uCurl;
@@ -310,7 +325,24 @@ uniform float uNoise;
 uniform float uTime;
 uniform vec2 uUp;
 
+uniform float uEdge;
+uniform float uEdgeVort;
+
 float W(ivec2 q) { return abs(texelFetch(uCurl, q, 0).x); }
+
+// The gradient of vnoise at p.
+vec2 noiseGradient(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    vec2 du = 6.0 * f * (1.0 - f);
+    float a = hash12(i);
+    float b = hash12(i + vec2(1.0, 0.0));
+    float c = hash12(i + vec2(0.0, 1.0));
+    float d = hash12(i + vec2(1.0, 1.0));
+    float k = a - b - c + d;
+    return du * vec2(b - a + k * u.y, c - a + k * u.x);
+}
 
 void main() {
     ivec2 c = ivec2(gl_FragCoord.xy);
@@ -335,6 +367,24 @@ void main() {
                0.35 * vnoise(q * 4.6 + vec2(1.7, tt * 2.7)) - 0.925;
     float ny = vnoise(q + vec2(9.1, tt * 0.8)) - 0.5;
     f += (sd * nx * 1.6 + up * ny * 0.6) * uNoise * ref * wt;
+    }
+
+    // Where hot gas or smoke meets air (the step in T + S / 2 across the
+    // cell's neighbours), the curl of an animated noise about six cells
+    // across, drifting up, and a stronger vorticity confinement tear the
+    // edge into tongues; the calm body and the still air feel neither.
+    vec4 sl = texelFetch(uScal, left(c), 0);
+    vec4 sr = texelFetch(uScal, right(c), 0);
+    vec4 sb = texelFetch(uScal, below(c), 0);
+    vec4 sa = texelFetch(uScal, above(c), 0);
+    vec2 ge = 0.5 * vec2(sr.x - sl.x + 0.5 * (sr.z - sl.z), sa.x - sb.x + 0.5 * (sa.z - sb.z));
+    float e = clamp(length(ge) * 4.0, 0.0, 1.0);
+    if (e > 0.0) {
+        vec2 q = (gl_FragCoord.xy - vRect.xy) / max(ref, 1.0) * 24.0 + vec2(vParm.y * 5.3, uTime * 4.0);
+        vec2 g1 = noiseGradient(q);
+        vec2 g2 = noiseGradient(q * 2.03 + vec2(7.1, -uTime * 4.0)) * 2.03;
+        vec2 gn = g1 + 0.5 * g2;
+        f += (vec2(gn.y, -gn.x) * uEdge * ref + uEdgeVort * vec2(g.y, -g.x) * w) * e;
     }
 
     v = v + uDt * f;
@@ -749,6 +799,9 @@ bool SolverPrograms::build() {
     u.force.noise = at(kForce, "uNoise");
     u.force.time = at(kForce, "uTime");
     u.force.up = at(kForce, "uUp");
+    u.force.edge = at(kForce, "uEdge");
+    u.force.edgeVorticity = at(kForce, "uEdgeVort");
+    u.macCormack.edgeMix = at(kMacCormackScalars, "uEdgeMix");
     for (Pass pass : {kSplatScalars, kSplatVelocity}) {
         u.splat[pass - kSplatScalars].dt = at(pass, "uDt");
         u.splat[pass - kSplatScalars].time = at(pass, "uTime");

@@ -40,10 +40,11 @@ struct SolverUniforms {
     } advectVelocity;
     struct MacCormack {
         int dt = -1, burn = -1, heat = -1, soot = -1, cool = -1, coolLin = -1, heatKeep = -1,
-            smokeKeep = -1;
+            smokeKeep = -1, edgeMix = -1;
     } macCormack;
     struct Force {
-        int dt = -1, vorticity = -1, buoyancy = -1, weight = -1, noise = -1, time = -1, up = -1;
+        int dt = -1, vorticity = -1, buoyancy = -1, weight = -1, noise = -1, time = -1, up = -1,
+            edge = -1, edgeVorticity = -1;
     } force;
     struct Splat {
         int dt = -1, time = -1;

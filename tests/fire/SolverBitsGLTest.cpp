@@ -60,38 +60,39 @@ struct Checkpoint {
     uint64_t hashes[kTargets];
 };
 
-// Recorded from the one-sweep-per-draw step; see the file comment.
+// Recorded on llvmpipe with the edge turbulence and the edge mixing of the
+// gas/air step; see the file comment.
 const Checkpoint kExpected[] = {
     {20,
      1,
-     {0x75fd5999f8a49e7full, 0xcb142d6ca5fafea3ull, 0x79cdc188b964bca9ull, 0x5677d07e999c71bfull,
-      0x7a0ad02096c62f15ull, 0xe77a685c75431679ull, 0x27cb268ca2ad5b96ull, 0x5d9a9cf4163be8b1ull,
+     {0x80b6b5cbc0c124a1ull, 0x6161024e8aeb730eull, 0x79cdc188b964bca9ull, 0x9c848f88be68b92cull,
+      0x462b00e1db6f43a6ull, 0xd8a033db98a0ade3ull, 0xaa1612a4a1b35b22ull, 0x5d9a9cf4163be8b1ull,
       0x0b795a69201bbdaeull, 0xe847a481c4c7efabull}},
     {20,
      10,
-     {0xe134853156a8f064ull, 0xac4ad305814ed992ull, 0xd29ceda292ef6c47ull, 0xb1b5c64670e5385dull,
-      0xa32b701d6cf404f6ull, 0xa84b40657323339cull, 0x72e7bb3c2887405full, 0xce2cfd095551cf93ull,
-      0xba88f995d0faa4f8ull, 0x2bb9bc83d82bd3a8ull}},
+     {0x2b596be3ab03deb9ull, 0x0ccad0413b56f561ull, 0x0438aabddf53e670ull, 0x970041e9582dca99ull,
+      0x280f666a3f3ad5e2ull, 0xd620c38ee96dea8eull, 0xd9dc55b44d88c5c9ull, 0x30233277780563bfull,
+      0xdabb5ca22fcbc79eull, 0x26c8ebc4d3e1477cull}},
     {20,
      100,
-     {0xc33bbd484f9f662bull, 0xb4e3a424a4c13b0dull, 0x1e6bbee20e3cef82ull, 0xfe70b4a3940a9c7bull,
-      0x2fe4771c25ebfb4cull, 0xd44dc8a95717826bull, 0x22f29b629436d59cull, 0x9d22e97c46fb28d0ull,
-      0xf164244ea4feeb75ull, 0xb9d7eb8884cbd318ull}},
+     {0xcab41c3432ba340full, 0x5014996991b11254ull, 0x099506c89dc6aad5ull, 0x733ac49bbee81092ull,
+      0x8722fffd5c858906ull, 0x2239e374b347ef2dull, 0x4cb8164e14e9c2b2ull, 0x7b7e118185aefcf1ull,
+      0x92a63ac9e3da1115ull, 0x4268d41476e226d1ull}},
     {7,
      1,
-     {0x75fd5999f8a49e7full, 0x7a35ace31da1430eull, 0x79cdc188b964bca9ull, 0x5677d07e999c71bfull,
-      0x16099f5a330097bfull, 0xe81f633352597bdeull, 0x27cb268ca2ad5b96ull, 0x5d9a9cf4163be8b1ull,
+     {0x80b6b5cbc0c124a1ull, 0x4a9894400ae39706ull, 0x79cdc188b964bca9ull, 0x9c848f88be68b92cull,
+      0x47e06b4bddb25470ull, 0xa00d967145909a37ull, 0xaa1612a4a1b35b22ull, 0x5d9a9cf4163be8b1ull,
       0x0b795a69201bbdaeull, 0xe847a481c4c7efabull}},
     {7,
      10,
-     {0x1679ff29b27c77bbull, 0xb7cb6d60c763ee34ull, 0x833641f7016e55f7ull, 0x480a794b422a780dull,
-      0x3d6b1fdfb886477full, 0x20c8b27f497d3ee4ull, 0x6ea74e8bc7ec6299ull, 0xd8e9a620814d33c0ull,
-      0xea16a5d2fd1928daull, 0x1538b03ab156b42cull}},
+     {0x109459a398d026a0ull, 0x066250ca901a4e98ull, 0x5e43ce80a587ad97ull, 0x1f3aefaccf53a6c5ull,
+      0x19ed0bd2f6a7ed96ull, 0x6ef88fbf8f6250c5ull, 0xd7d1e0a3fd58f244ull, 0x67a86dd6b83b7332ull,
+      0xc5c17a7e3d237c43ull, 0xc60d38e2155b36cdull}},
     {7,
      100,
-     {0x104880e988207695ull, 0x180aedb370b28926ull, 0x74a487db0a47ce95ull, 0x772963895d3a4c65ull,
-      0x50a204de870b531cull, 0x5acdfce6999239ebull, 0x4998ddc4455f6545ull, 0x2ffe05357519ce18ull,
-      0xd502d7bc727425fbull, 0x63069a3fc22d67d4ull}},
+     {0x48d55cef67c3e03aull, 0x2d456c14c4453fa9ull, 0x9ed0e3d6d1730bb8ull, 0x17d24df309b201b7ull,
+      0x7708cd9cad48df41ull, 0x4174c8415d78d6c5ull, 0x86396355a8b4a7e1ull, 0x39a46d7d72ddae40ull,
+      0x2236ab0d854c4c02ull, 0x4eb48aef9b7ded4aull}},
 };
 
 class SolverBitsGLTest : public testsupport::GLTest {
