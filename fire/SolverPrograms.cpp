@@ -211,10 +211,6 @@ vec4 macCormack(ivec2 c) {
     vec2 v = texelFetch(uVel, c, 0).xy;
     vec2 b = gl_FragCoord.xy - uDt * v;
     float fade = 1.0 - clamp(outside(b), 0.0, 1.0);
-    // Fast gas is blurred by its motion anyway: correct only slow flow.
-    float w = 1.0 - smoothstep(1.5, 4.0, length(v) * abs(uDt));
-    vec4 r = texelFetch(uFwd, c, 0) +
-             0.5 * w * (texelFetch(uSrc, c, 0) - texelFetch(uBack, c, 0));
     ivec2 i0 = ivec2(floor(b - 0.5));
     ivec2 a = cl(i0);
     ivec2 e = cl(i0 + 1);
@@ -224,18 +220,16 @@ vec4 macCormack(ivec2 c) {
     vec4 s11 = texelFetch(uSrc, e, 0);
     vec4 lo = min(min(s00, s10), min(s01, s11));
     vec4 hi = max(max(s00, s10), max(s01, s11));
-    r = clamp(r, lo, hi);
-    // Where hot gas or smoke meets air, the step across the four cells the
-    // gas comes from is mixed towards the mean around where it comes from,
-    // so the edge softens instead of staying the one-cell step the limiter
-    // keeps.
+    // Fast gas is blurred by its motion anyway: correct only slow flow. Where
+    // hot gas or smoke meets air (a step across the four cells the gas comes
+    // from), the correction gives way to the plain back-traced value, so the
+    // edge softens instead of staying the one-cell step the limiter keeps.
     float step = (hi.x - lo.x) + 0.5 * (hi.z - lo.z);
-    float k = uEdgeMix * smoothstep(0.05, 0.3, step);
-    if (k > 0.0) {
-        vec4 mean = bil(uSrc, b + vec2(0.5, 0.5)) + bil(uSrc, b + vec2(-0.5, 0.5)) +
-                    bil(uSrc, b + vec2(0.5, -0.5)) + bil(uSrc, b + vec2(-0.5, -0.5));
-        r = mix(r, 0.25 * mean, k);
-    }
+    float w = (1.0 - smoothstep(1.5, 4.0, length(v) * abs(uDt))) *
+              (1.0 - uEdgeMix * smoothstep(0.05, 0.3, step));
+    vec4 r = texelFetch(uFwd, c, 0) +
+             0.5 * w * (texelFetch(uSrc, c, 0) - texelFetch(uBack, c, 0));
+    r = clamp(r, lo, hi);
     return r * fade;
 }
 )GLSL";
@@ -588,10 +582,10 @@ layout(location = 0, index = 1) out vec4 ow;
 
 // The soft nozzle footprint; 0 outside the splat's own domain, so a splat
 // never writes into another domain. Its far end, where the gas leaves it, is
-// no straight line: how far the nozzle reaches, from just short of its
-// middle to its full depth, varies across it and over time, and fades out
-// over a quarter of its depth, so the head of a new flame starts ragged and
-// soft. The end at the emit point is always fed.
+// no straight line: how far the nozzle reaches, from 0.7 of its depth to a
+// little beyond it, varies across it and over time, and fades out over a
+// quarter of its depth, so the head of a new flame starts ragged and soft.
+// The end at the emit point is always fed.
 float nozzle() {
     ivec2 c = ivec2(gl_FragCoord.xy);
     ivec2 lo = ivec2(vRect.xy);
@@ -603,7 +597,7 @@ float nozzle() {
     float ay = 1.0 - smoothstep(halfDepth - 0.75, halfDepth + 0.75, -vL.y);
     float u = vL.x / max(vSz.x, 1.0);
     float reach = vnoise(vec2(u * 2.6 + vSz.w * 11.0, uTime * 2.8 + vSz.w));
-    float end = halfDepth * (1.2 * reach - 0.2);
+    float end = halfDepth * (0.4 + 0.8 * reach);
     float soft = 0.25 * vSz.y + 0.5;
     ay *= 1.0 - smoothstep(end - soft, end + soft, vL.y);
     return ax * ay;

@@ -15,7 +15,7 @@ struct SolverSettings {
     float turbulence = 0.0f;
     float edgeTurbulence = 0.0f;  // noise force where gas meets air, reference lengths/s^2
     float edgeVorticity = 0.0f;   // vorticity confinement there
-    float edgeMixRate = 0.0f;     // how fast the gas/air step mixes, per second
+    float edgeMixRate = 0.0f;     // how fast the gas/air step stops sharpening, per second
     float burnRate = 3.4f;
     float heatPerFuel = 1.2f;
     float coolingRate = 3.8f;

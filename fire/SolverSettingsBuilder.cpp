@@ -8,10 +8,10 @@ namespace tolix {
 
 namespace {
 
-// The edge turbulence at "Turbulence" 1, and the mixing of the gas/air step:
-// 0.3 of the step mixes in a step of 1/60 s.
-constexpr float kEdgeTurbulence = 12.0f;
-constexpr float kEdgeVorticity = 20.0f;
+// The edge turbulence at "Turbulence" 1, and how fast the advection's
+// sharpening gives way at the gas/air step: by 0.3 in a step of 1/60 s.
+constexpr float kEdgeTurbulence = 10.0f;
+constexpr float kEdgeVorticity = 17.0f;
 constexpr float kEdgeMixRate = 21.0f;
 
 }  // namespace

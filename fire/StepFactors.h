@@ -20,7 +20,7 @@ struct StepFactors {
     float noise = 0.0f;            // uNoise
     float edge = 0.0f;             // uEdge, 0 ... 100
     float edgeVorticity = 0.0f;    // uEdgeVort, 0 ... 100
-    float edgeMix = 0.0f;          // uEdgeMix = 1 - exp(-edge mix rate h)
+    float edgeMix = 0.0f;          // uEdgeMix = 1 - exp(-edge mix rate h), 0 ... 1
     float burn = 0.0f;             // uBurn = 1 - exp(-burn rate h)
     float heat = 0.0f;             // uHeat
     float soot = 0.0f;             // uSoot

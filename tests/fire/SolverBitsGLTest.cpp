@@ -60,39 +60,39 @@ struct Checkpoint {
     uint64_t hashes[kTargets];
 };
 
-// Recorded on llvmpipe with the edge turbulence and the edge mixing of the
-// gas/air step; see the file comment.
+// Recorded on llvmpipe with the edge turbulence, the softened gas/air step
+// and the nozzle's ragged far end; see the file comment.
 const Checkpoint kExpected[] = {
     {20,
      1,
-     {0x80b6b5cbc0c124a1ull, 0x6161024e8aeb730eull, 0x79cdc188b964bca9ull, 0x9c848f88be68b92cull,
-      0x462b00e1db6f43a6ull, 0xd8a033db98a0ade3ull, 0xaa1612a4a1b35b22ull, 0x5d9a9cf4163be8b1ull,
-      0x0b795a69201bbdaeull, 0xe847a481c4c7efabull}},
+     {0xdb7be5ff62b50ccdull, 0xc20e94ef10c86377ull, 0xf3df1dff207a2f61ull, 0xd27f27e3f9591742ull,
+      0x10f2742a7f0c766eull, 0x3132ba6431bc1de3ull, 0xd31961036955d5e0ull, 0x65d096937e056467ull,
+      0xb8b9d5aa02164476ull, 0x643550a2327b7169ull}},
     {20,
      10,
-     {0x2b596be3ab03deb9ull, 0x0ccad0413b56f561ull, 0x0438aabddf53e670ull, 0x970041e9582dca99ull,
-      0x280f666a3f3ad5e2ull, 0xd620c38ee96dea8eull, 0xd9dc55b44d88c5c9ull, 0x30233277780563bfull,
-      0xdabb5ca22fcbc79eull, 0x26c8ebc4d3e1477cull}},
+     {0xfe0a8c3889b22944ull, 0xdf0e147e6632f777ull, 0x14de7b06ee791669ull, 0x4110404da837e100ull,
+      0x7b14af6115a7f625ull, 0x9a86a9dd8a921083ull, 0x484dd92bb6241c1aull, 0x6870bc71b8942fe8ull,
+      0x47f5f4cb4bf5d6c4ull, 0xbee6b364b30e16c3ull}},
     {20,
      100,
-     {0xcab41c3432ba340full, 0x5014996991b11254ull, 0x099506c89dc6aad5ull, 0x733ac49bbee81092ull,
-      0x8722fffd5c858906ull, 0x2239e374b347ef2dull, 0x4cb8164e14e9c2b2ull, 0x7b7e118185aefcf1ull,
-      0x92a63ac9e3da1115ull, 0x4268d41476e226d1ull}},
+     {0xa81c4af06ee84418ull, 0xc351c9b435f55408ull, 0xc921832b36a22068ull, 0x6b3aec0428412d59ull,
+      0x4cf2a7d173a42696ull, 0x0bd1f8ea55615a1eull, 0xa12df34eceab810dull, 0xc13225e2e28ac902ull,
+      0x1e8263a8da51d4c8ull, 0xc6855ace9dfe40bbull}},
     {7,
      1,
-     {0x80b6b5cbc0c124a1ull, 0x4a9894400ae39706ull, 0x79cdc188b964bca9ull, 0x9c848f88be68b92cull,
-      0x47e06b4bddb25470ull, 0xa00d967145909a37ull, 0xaa1612a4a1b35b22ull, 0x5d9a9cf4163be8b1ull,
-      0x0b795a69201bbdaeull, 0xe847a481c4c7efabull}},
+     {0xdb7be5ff62b50ccdull, 0xa531184714e2164full, 0xf3df1dff207a2f61ull, 0xd27f27e3f9591742ull,
+      0xed034c6ea0126505ull, 0xec6877656aa62980ull, 0xd31961036955d5e0ull, 0x65d096937e056467ull,
+      0xb8b9d5aa02164476ull, 0x643550a2327b7169ull}},
     {7,
      10,
-     {0x109459a398d026a0ull, 0x066250ca901a4e98ull, 0x5e43ce80a587ad97ull, 0x1f3aefaccf53a6c5ull,
-      0x19ed0bd2f6a7ed96ull, 0x6ef88fbf8f6250c5ull, 0xd7d1e0a3fd58f244ull, 0x67a86dd6b83b7332ull,
-      0xc5c17a7e3d237c43ull, 0xc60d38e2155b36cdull}},
+     {0xb0d5811f693d7c2dull, 0xaa31832dee86df56ull, 0xa74e87c9cbe3e37dull, 0x4e5ed00e2321a259ull,
+      0x70720dde50a0b597ull, 0x62845a2010ed330aull, 0xf4554ee06f7a80f1ull, 0xed7317574f537795ull,
+      0x8f36436fa9ff7e62ull, 0xdf9a96526bc930e2ull}},
     {7,
      100,
-     {0x48d55cef67c3e03aull, 0x2d456c14c4453fa9ull, 0x9ed0e3d6d1730bb8ull, 0x17d24df309b201b7ull,
-      0x7708cd9cad48df41ull, 0x4174c8415d78d6c5ull, 0x86396355a8b4a7e1ull, 0x39a46d7d72ddae40ull,
-      0x2236ab0d854c4c02ull, 0x4eb48aef9b7ded4aull}},
+     {0x44623d714ab8d110ull, 0x397c639e21b58cc4ull, 0x4390c31078bde4daull, 0x901f9a38a3fbf0ffull,
+      0x9f4cef8f33df991dull, 0x6ea0fc13af3fc8d9ull, 0x49e4618d8e186143ull, 0x687856dafb5d563dull,
+      0x2db6d69ac6700516ull, 0x55a5c95b2ae47712ull}},
 };
 
 class SolverBitsGLTest : public testsupport::GLTest {
