@@ -40,9 +40,6 @@ constexpr double kColumnWidth = (kWidth - (kColumnCount - 1) * kGap) / kColumnCo
 constexpr double kBoxMargin = 3.0 * 1.25;
 // A pixel is lit when its brightest channel reaches this.
 constexpr int kLit = 24;
-// The most any column may put of its tops on one row (the far end of the
-// nozzle put up to 0.98 there at 0.1 s).
-constexpr double kMaxTopRowShare = 0.75;
 
 double columnLeft(int column) {
     return column * (kColumnWidth + kGap);
@@ -125,25 +122,32 @@ class FlameTopsGLTest : public PipelineGLTest {
     int frames_ = 0;
 };
 
-// From the first tenth of a second on, no column puts most of its tops on
-// one row: the head of a new flame is ragged, not the straight far end of
-// its nozzle. The boxes end beside the slice outline, so no box border lies
-// inside a slice where a step could show.
+// No column puts many of its tops on one row: the head of a new flame is
+// ragged, not the straight far end of its nozzle, and a held flame ends in
+// torn tongues, not a flat or dome-shaped cap. The boxes end beside the
+// slice outline, so no box border lies inside a slice where a step could
+// show.
 TEST_F(FlameTopsGLTest, HeldFlamesEndRaggedAndNoBoxBorderShows) {
-    const double times[] = {0.1, 0.25, 0.5, 1.0, 2.0, 4.0};
+    // The most any column may put of its tops on one row, by time held. A
+    // straight nozzle end put up to 0.98 there at 0.1 s, a smooth cap up to
+    // 0.52 at 1 s; torn tops measure at most 0.62 at 0.1 s, 0.42 at 0.25 and
+    // 0.5 s and 0.32 from 1 s on.
+    const struct {
+        double seconds, most;
+    } checks[] = {{0.1, 0.75}, {0.25, 0.55}, {0.5, 0.55}, {1.0, 0.45}, {2.0, 0.45}, {4.0, 0.45}};
     std::printf("%-12s top-row share at 0.1 0.25 0.5 1 2 4 s\n", "type");
     for (int type = 0; type < kTypeCount; ++type) {
         SCOPED_TRACE(kTypeNames[type]);
         std::printf("%-12s", kTypeNames[type]);
         start(type);
-        for (const double t : times) {
-            const Picture picture = heldFor(t);
+        for (const auto& check : checks) {
+            const Picture picture = heldFor(check.seconds);
             double share = 0.0;
             for (int column = 0; column < kColumnCount; ++column) {
                 share = std::max(share, topRowShare(picture, column));
                 EXPECT_EQ(boxBorderStep(picture, column, kBoxMargin), -1);
             }
-            EXPECT_LT(share, kMaxTopRowShare) << "held " << t << " s";
+            EXPECT_LT(share, check.most) << "held " << check.seconds << " s";
             std::printf(" %5.2f", share);
         }
         std::printf("\n");
