@@ -374,7 +374,8 @@ void main() {
     vec2 ge = 0.5 * vec2(sr.x - sl.x + 0.5 * (sr.z - sl.z), sa.x - sb.x + 0.5 * (sa.z - sb.z));
     float e = clamp(length(ge) * 4.0, 0.0, 1.0);
     if (e > 0.0) {
-        vec2 q = (gl_FragCoord.xy - vRect.xy) / max(ref, 1.0) * 24.0 + vec2(vParm.y * 5.3, uTime * 4.0);
+        vec2 q = (gl_FragCoord.xy - vRect.xy) / max(ref, 1.0) * 24.0 +
+                 vec2(vParm.y * 5.3, uTime * 4.0);
         vec2 g1 = noiseGradient(q);
         vec2 g2 = noiseGradient(q * 2.03 + vec2(7.1, -uTime * 4.0)) * 2.03;
         vec2 gn = g1 + 0.5 * g2;
