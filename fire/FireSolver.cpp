@@ -99,7 +99,7 @@ void FireSolver::advectVelocity(const StepFactors& f) {
     atlas_.flipVelocity();
 }
 
-// Vorticity confinement, buoyancy and flame turbulence.
+// Vorticity confinement, buoyancy, flame turbulence and edge turbulence.
 void FireSolver::addForces(const StepFactors& f, float time) {
     const uint32_t velocity = texture(atlas_.currentVelocity());
     run(curlPass(programs_, velocity, cells(Target::kCurl)));

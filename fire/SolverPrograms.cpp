@@ -197,15 +197,12 @@ uniform sampler2D uSrc;
 uniform sampler2D uFwd;
 uniform sampler2D uBack;
 uniform float uDt;
+uniform float uEdgeMix;
 
 vec4 macCormack(ivec2 c) {
     vec2 v = texelFetch(uVel, c, 0).xy;
     vec2 b = gl_FragCoord.xy - uDt * v;
     float fade = 1.0 - clamp(outside(b), 0.0, 1.0);
-    // Fast gas is blurred by its motion anyway: correct only slow flow.
-    float w = 1.0 - smoothstep(1.5, 4.0, length(v) * abs(uDt));
-    vec4 r = texelFetch(uFwd, c, 0) +
-             0.5 * w * (texelFetch(uSrc, c, 0) - texelFetch(uBack, c, 0));
     ivec2 i0 = ivec2(floor(b - 0.5));
     ivec2 a = cl(i0);
     ivec2 e = cl(i0 + 1);
@@ -213,7 +210,18 @@ vec4 macCormack(ivec2 c) {
     vec4 s10 = texelFetch(uSrc, ivec2(e.x, a.y), 0);
     vec4 s01 = texelFetch(uSrc, ivec2(a.x, e.y), 0);
     vec4 s11 = texelFetch(uSrc, e, 0);
-    r = clamp(r, min(min(s00, s10), min(s01, s11)), max(max(s00, s10), max(s01, s11)));
+    vec4 lo = min(min(s00, s10), min(s01, s11));
+    vec4 hi = max(max(s00, s10), max(s01, s11));
+    // Fast gas is blurred by its motion anyway: correct only slow flow. Where
+    // hot gas or smoke meets air (a step across the four cells the gas comes
+    // from), the correction gives way to the plain back-traced value, so the
+    // edge softens instead of staying the one-cell step the limiter keeps.
+    float step = (hi.x - lo.x) + 0.5 * (hi.z - lo.z);
+    float w = (1.0 - smoothstep(1.5, 4.0, length(v) * abs(uDt))) *
+              (1.0 - uEdgeMix * smoothstep(0.05, 0.3, step));
+    vec4 r = texelFetch(uFwd, c, 0) +
+             0.5 * w * (texelFetch(uSrc, c, 0) - texelFetch(uBack, c, 0));
+    r = clamp(r, lo, hi);
     return r * fade;
 }
 )GLSL";
@@ -282,8 +290,9 @@ float divergence(ivec2 c) {
 
 // ---- "fire-force" ----------------------------------------------------------
 
-// Vorticity confinement, buoyancy along uUp against the weight of smoke, and
-// flame turbulence where there is heat or smoke.
+// Vorticity confinement, buoyancy along uUp against the weight of smoke,
+// flame turbulence where there is heat or smoke, and edge turbulence where
+// the gas meets air.
 const char* const kForceBody = R"GLSL(
 uniform sampler2D uVel;
 uniform sampler2D uCurl;
@@ -296,7 +305,24 @@ uniform float uNoise;
 uniform float uTime;
 uniform vec2 uUp;
 
+uniform float uEdge;
+uniform float uEdgeVort;
+
 float W(ivec2 q) { return abs(texelFetch(uCurl, q, 0).x); }
+
+// The gradient of vnoise at p.
+vec2 noiseGradient(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    vec2 du = 6.0 * f * (1.0 - f);
+    float a = hash12(i);
+    float b = hash12(i + vec2(1.0, 0.0));
+    float c = hash12(i + vec2(0.0, 1.0));
+    float d = hash12(i + vec2(1.0, 1.0));
+    float k = a - b - c + d;
+    return du * vec2(b - a + k * u.y, c - a + k * u.x);
+}
 
 void main() {
     ivec2 c = ivec2(gl_FragCoord.xy);
@@ -321,6 +347,25 @@ void main() {
                0.35 * vnoise(q * 4.6 + vec2(1.7, tt * 2.7)) - 0.925;
     float ny = vnoise(q + vec2(9.1, tt * 0.8)) - 0.5;
     f += (sd * nx * 1.6 + up * ny * 0.6) * uNoise * ref * wt;
+    }
+
+    // Where hot gas or smoke meets air (the step in T + S / 2 across the
+    // cell's neighbours), the curl of an animated noise about six cells
+    // across, drifting up, and a stronger vorticity confinement tear the
+    // edge into tongues; the calm body and the still air feel neither.
+    vec4 sl = texelFetch(uScal, left(c), 0);
+    vec4 sr = texelFetch(uScal, right(c), 0);
+    vec4 sb = texelFetch(uScal, below(c), 0);
+    vec4 sa = texelFetch(uScal, above(c), 0);
+    vec2 ge = 0.5 * vec2(sr.x - sl.x + 0.5 * (sr.z - sl.z), sa.x - sb.x + 0.5 * (sa.z - sb.z));
+    float e = clamp(length(ge) * 4.0, 0.0, 1.0);
+    if (e > 0.0) {
+        vec2 q = (gl_FragCoord.xy - vRect.xy) / max(ref, 1.0) * 24.0 +
+                 vec2(vParm.y * 5.3, uTime * 4.0);
+        vec2 g1 = noiseGradient(q);
+        vec2 g2 = noiseGradient(q * 2.03 + vec2(7.1, -uTime * 4.0)) * 2.03;
+        vec2 gn = g1 + 0.5 * g2;
+        f += (vec2(gn.y, -gn.x) * uEdge * ref + uEdgeVort * vec2(g.y, -g.x) * w) * e;
     }
 
     v = v + uDt * f;
@@ -502,7 +547,11 @@ layout(location = 0, index = 0) out vec4 o;
 layout(location = 0, index = 1) out vec4 ow;
 
 // The soft nozzle footprint; 0 outside the splat's own domain, so a splat
-// never writes into another domain.
+// never writes into another domain. Its far end, where the gas leaves it, is
+// no straight line: how far the nozzle reaches, from 0.7 of its depth to a
+// little beyond it, varies across it and over time, and fades out over a
+// quarter of its depth, so the head of a new flame starts ragged and soft.
+// The end at the emit point is always fed.
 float nozzle() {
     ivec2 c = ivec2(gl_FragCoord.xy);
     ivec2 lo = ivec2(vRect.xy);
@@ -510,7 +559,13 @@ float nozzle() {
     if (c.x < lo.x || c.y < lo.y || c.x >= hi.x || c.y >= hi.y)
         return 0.0;
     float ax = 1.0 - smoothstep(vSz.x - 1.0, vSz.x + 1.0, abs(vL.x));
-    float ay = 1.0 - smoothstep(vSz.y * 0.5 - 0.75, vSz.y * 0.5 + 0.75, abs(vL.y));
+    float halfDepth = vSz.y * 0.5;
+    float ay = 1.0 - smoothstep(halfDepth - 0.75, halfDepth + 0.75, -vL.y);
+    float u = vL.x / max(vSz.x, 1.0);
+    float reach = vnoise(vec2(u * 2.6 + vSz.w * 11.0, uTime * 2.8 + vSz.w));
+    float end = halfDepth * (0.4 + 0.8 * reach);
+    float soft = 0.25 * vSz.y + 0.5;
+    ay *= 1.0 - smoothstep(end - soft, end + soft, vL.y);
     return ax * ay;
 }
 
@@ -620,11 +675,12 @@ AdvectVelocityValues advectVelocityValues(const StepFactors& f) {
 }
 
 ScalarUpdateValues scalarUpdateValues(const StepFactors& f) {
-    return {f.h, f.burn, f.heat, f.soot, f.cool, f.coolLin, f.heatKeep, f.smokeKeep};
+    return {f.h, f.burn, f.heat, f.soot, f.cool, f.coolLin, f.heatKeep, f.smokeKeep, f.edgeMix};
 }
 
 ForceValues forceValues(const StepFactors& f, float time) {
-    return {f.h, f.vorticity, f.buoyancy, f.weight, f.noise, time, f.upX, f.upY};
+    return {f.h,  f.vorticity, f.buoyancy, f.weight, f.noise,
+            time, f.upX,       f.upY,      f.edge,   f.edgeVorticity};
 }
 
 const char* SolverPrograms::label(Pass pass) {
@@ -696,12 +752,12 @@ bool SolverPrograms::fetchLocations() {
     UniformFetch velocity(programs_[kAdvectVelocity]);
     l.advectVelocity = {velocity("uDt"), velocity("uKeep"), velocity("uMaxV")};
     UniformFetch update(programs_[kMacCormackScalars]);
-    l.scalarUpdate = {update("uDt"),       update("uBurn"),     update("uHeat"),
-                      update("uSoot"),     update("uCool"),     update("uCoolLin"),
-                      update("uHeatKeep"), update("uSmokeKeep")};
+    l.scalarUpdate = {update("uDt"),       update("uBurn"),      update("uHeat"),
+                      update("uSoot"),     update("uCool"),      update("uCoolLin"),
+                      update("uHeatKeep"), update("uSmokeKeep"), update("uEdgeMix")};
     UniformFetch force(programs_[kForce]);
-    l.force = {force("uDt"),    force("uVort"), force("uBuoy"), force("uWeight"),
-               force("uNoise"), force("uTime"), force("uUp")};
+    l.force = {force("uDt"),   force("uVort"), force("uBuoy"), force("uWeight"),  force("uNoise"),
+               force("uTime"), force("uUp"),   force("uEdge"), force("uEdgeVort")};
     complete = complete && advect.complete() && velocity.complete() && update.complete() &&
                force.complete();
     for (Pass pass : {kSplatScalars, kSplatVelocity}) {
@@ -755,6 +811,7 @@ void SolverPrograms::set(const ScalarUpdateValues& values) const {
     glProgramUniform1f(program, l.coolLin, values.coolLin);
     glProgramUniform1f(program, l.heatKeep, values.heatKeep);
     glProgramUniform1f(program, l.smokeKeep, values.smokeKeep);
+    glProgramUniform1f(program, l.edgeMix, values.edgeMix);
 }
 
 void SolverPrograms::set(const ForceValues& values) const {
@@ -767,6 +824,8 @@ void SolverPrograms::set(const ForceValues& values) const {
     glProgramUniform1f(program, l.noise, values.noise);
     glProgramUniform1f(program, l.time, values.time);
     glProgramUniform2f(program, l.up, values.upX, values.upY);
+    glProgramUniform1f(program, l.edge, values.edge);
+    glProgramUniform1f(program, l.edgeVorticity, values.edgeVorticity);
 }
 
 void SolverPrograms::set(Pass splat, const SplatValues& values) const {

@@ -38,11 +38,11 @@ struct AdvectVelocityValues {
 };
 struct ScalarUpdateValues {
     float dt = 0.0f, burn = 0.0f, heat = 0.0f, soot = 0.0f, cool = 0.0f, coolLin = 0.0f,
-          heatKeep = 0.0f, smokeKeep = 0.0f;
+          heatKeep = 0.0f, smokeKeep = 0.0f, edgeMix = 0.0f;
 };
 struct ForceValues {
     float dt = 0.0f, vorticity = 0.0f, buoyancy = 0.0f, weight = 0.0f, noise = 0.0f, time = 0.0f,
-          upX = 0.0f, upY = 0.0f;
+          upX = 0.0f, upY = 0.0f, edge = 0.0f, edgeVorticity = 0.0f;
 };
 struct SplatValues {
     float dt = 0.0f, time = 0.0f;
@@ -106,10 +106,11 @@ class SolverPrograms {
         } advectVelocity;
         struct {
             int dt = -1, burn = -1, heat = -1, soot = -1, cool = -1, coolLin = -1, heatKeep = -1,
-                smokeKeep = -1;
+                smokeKeep = -1, edgeMix = -1;
         } scalarUpdate;
         struct {
-            int dt = -1, vorticity = -1, buoyancy = -1, weight = -1, noise = -1, time = -1, up = -1;
+            int dt = -1, vorticity = -1, buoyancy = -1, weight = -1, noise = -1, time = -1, up = -1,
+                edge = -1, edgeVorticity = -1;
         } force;
         struct {
             int dt = -1, time = -1;

@@ -13,6 +13,9 @@ struct SolverSettings {
     float smokeWeight = 0.12f;
     float vorticity = 0.0f;
     float turbulence = 0.0f;
+    float edgeTurbulence = 0.0f;  // noise force where gas meets air, reference lengths/s^2
+    float edgeVorticity = 0.0f;   // vorticity confinement there
+    float edgeMixRate = 0.0f;     // how fast the gas/air step stops sharpening, per second
     float burnRate = 3.4f;
     float heatPerFuel = 1.2f;
     float coolingRate = 3.8f;
@@ -25,6 +28,6 @@ struct SolverSettings {
     int32_t jacobiIterations = 20;
 };
 
-static_assert(sizeof(SolverSettings) == 16 * 4, "SolverSettings are sixteen 32-bit fields");
+static_assert(sizeof(SolverSettings) == 19 * 4, "SolverSettings are nineteen 32-bit fields");
 
 }  // namespace tolix

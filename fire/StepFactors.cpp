@@ -36,6 +36,9 @@ StepFactors stepFactors(float dt, const SolverSettings& s) {
     f.weight = force(s.smokeWeight);
     f.vorticity = force(s.vorticity);
     f.noise = force(s.turbulence);
+    f.edge = finiteIn(s.edgeTurbulence, 0.0f, 100.0f);
+    f.edgeVorticity = finiteIn(s.edgeVorticity, 0.0f, 100.0f);
+    f.edgeMix = 1.0f - std::exp(-rate(s.edgeMixRate) * h);
 
     f.burn = 1.0f - std::exp(-rate(s.burnRate) * h);
     f.heat = finiteIn(s.heatPerFuel, 0.0f, 100.0f);

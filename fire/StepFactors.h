@@ -18,6 +18,9 @@ struct StepFactors {
     float weight = 0.0f;           // uWeight
     float vorticity = 0.0f;        // uVort
     float noise = 0.0f;            // uNoise
+    float edge = 0.0f;             // uEdge, 0 ... 100
+    float edgeVorticity = 0.0f;    // uEdgeVort, 0 ... 100
+    float edgeMix = 0.0f;          // uEdgeMix = 1 - exp(-edge mix rate h), 0 ... 1
     float burn = 0.0f;             // uBurn = 1 - exp(-burn rate h)
     float heat = 0.0f;             // uHeat
     float soot = 0.0f;             // uSoot
@@ -36,9 +39,9 @@ constexpr float kMaxStep = 0.05f;
 // The factors of a step of dt seconds (dt <= 0 gives h = 0). Settings that
 // are not finite count as 0, and an up vector that is not finite or has no
 // length is straight up, (0, -1). Rates are kept to 0 ... 1000 per second,
-// the force weights to -10 ... 10, heat and soot per burnt fuel to 0 ... 100
-// and the speed limit to 0 ... 10 reference lengths per second: beyond those
-// a velocity no longer fits the half-float targets.
+// the force weights to -10 ... 10, the edge weights and heat and soot per
+// burnt fuel to 0 ... 100 and the speed limit to 0 ... 10 reference lengths per second: beyond
+// those a velocity no longer fits the half-float targets.
 StepFactors stepFactors(float dt, const SolverSettings& settings);
 
 }  // namespace tolix

@@ -8,6 +8,10 @@
 #   docs/burst.png        one "Burst" over two seconds, eight steps left to right
 #   docs/fire-only.png    "Output" "Fire Only" laid over a checkerboard, so the
 #                         transparency shows
+#   docs/held-inferno.png "Inferno" held on five columns over black, at 0.5, 1
+#                         and 2 s, left to right
+#   docs/full-frame.png   a "CO2 Jet" plume held on "Full Frame" over black, at
+#                         0.5, 1 and 2 s, left to right
 #   docs/parameters.md    the parameter reference (pyrovane-host params --markdown)
 #   docs/player.png       the live player's control and output windows with a
 #                         bank of three presets, under Xvfb (xdotool presses,
@@ -42,6 +46,19 @@ render --size 640x360 --frames 60 --set "Output=Fire Only" --set "Layout=Columns
 ffmpeg -v error -nostdin -y -f lavfi -i "color=c=gray:s=640x360" -i "$work/fire-only/frame_0059.png" \
   -filter_complex "[0]geq=lum='if(mod(floor(X/20)+floor(Y/20),2),200,110)':cb=128:cr=128[board];[board][1]overlay" \
   -frames:v 1 docs/fire-only.png
+
+# Frames 30, 60 and 120 of a held flame over black, side by side.
+held() {
+  local name=$1
+  shift
+  render --size 640x360 --frames 121 --fps 60 --set "Output=Over Black" --set "Hold Fire=on" \
+    "$@" --out "$work/$name"
+  ffmpeg -v error -nostdin -y -i "$work/$name/frame_0030.png" -i "$work/$name/frame_0060.png" \
+    -i "$work/$name/frame_0120.png" -filter_complex "[0][1][2]hstack=inputs=3,scale=1440:-1" \
+    -frames:v 1 "docs/$name.png"
+}
+held held-inferno --set "Layout=Columns" --set "Columns=5" --set "Type=Inferno"
+held full-frame --set "Layout=Full Frame" --set "Type=CO2 Jet"
 
 {
   echo "# Pyrovane parameters"
@@ -85,4 +102,4 @@ SHOT
 xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" bash "$work/player.sh" "$host" "$plugin" \
   docs/player.png "$work"
 
-echo "docs/flame-types.png docs/burst.png docs/fire-only.png docs/parameters.md docs/player.png"
+echo "docs/flame-types.png docs/burst.png docs/fire-only.png docs/held-inferno.png docs/full-frame.png docs/parameters.md docs/player.png"

@@ -38,6 +38,14 @@ SolverSettings settings(int32_t type, float rotate = 0.0f) {
     return tolix::buildSolverSettings(type, 1.0f, 0.4f, 0, rotate);
 }
 
+// The same without the edge turbulence, whose tongues move a small plume's
+// centre by a few cells: for the tests of where the gas goes as a whole.
+SolverSettings calm(int32_t type, float rotate = 0.0f) {
+    SolverSettings s = settings(type, rotate);
+    s.edgeTurbulence = s.edgeVorticity = 0.0f;
+    return s;
+}
+
 // A steady jet standing at `point` (output pixels) blowing along `direction`.
 Splat jet(int32_t type, int32_t domain, tolix::Vec2f point, tolix::Vec2f direction = {0, -1}) {
     tolix::JetGeometry g;
@@ -259,9 +267,12 @@ TEST_F(FireSolverGLTest, JacobiSweepsAreKeptToFourToSixty) {
 
 TEST_F(FireSolverGLTest, ProjectionRemovesMostDivergence) {
     layout({testsupport::domainBox(0, 0, kGridW, kGridH)}, 4096, 1.0f);
+    // Without the edge turbulence: its divergence sits in one-cell edges,
+    // which the wide central differences of divergence and gradient reach
+    // least, and this is about the sweeps.
     const std::vector<Splat> splats = {jet(tolix::kFlameNatural, 0, {16, 24})};
-    run(30, settings(0), splats);
-    solver.step(kStep, settings(0), splats, 31 * kStep);
+    run(30, calm(0), splats);
+    solver.step(kStep, calm(0), splats, 31 * kStep);
     const AtlasField before = read(Target::kDivergence);
     const AtlasField v = velocity();
     const JetDomain& d = domains[0];
@@ -325,7 +336,7 @@ TEST_F(PlumeGLTest, NaturalFlameRisesAndStaysInItsDomain) {
 
 TEST_F(PlumeGLTest, CO2JetCarriesSmokeWithoutTemperature) {
     const std::vector<Splat> splats = {jet(tolix::kFlameCO2Jet, 0, {80, 240})};
-    run(60, settings(tolix::kFlameCO2Jet), splats);
+    run(60, calm(tolix::kFlameCO2Jet), splats);
     const AtlasField s = scalars();
     ASSERT_TRUE(s.allFinite());
     EXPECT_GT(massOf(s, domains[0], 2).sum, 10.0) << "smoke";
@@ -338,10 +349,10 @@ TEST_F(PlumeGLTest, CO2JetCarriesSmokeWithoutTemperature) {
 TEST_F(PlumeGLTest, RotateBendsTheRisingHeat) {
     // The nozzle blows straight up either way; only the settings' lift turns.
     const std::vector<Splat> splats = {jet(tolix::kFlameNatural, 0, {80, 240})};
-    run(60, settings(tolix::kFlameNatural, 0.0f), splats);
+    run(60, calm(tolix::kFlameNatural, 0.0f), splats);
     const Mass straight = massOf(scalars(), domains[0], 3);
     solver.reset();
-    run(60, settings(tolix::kFlameNatural, 90.0f), splats);
+    run(60, calm(tolix::kFlameNatural, 90.0f), splats);
     const Mass bent = massOf(scalars(), domains[0], 3);
     std::printf("heat centroid x: %.2f at Rotate 0, %.2f at Rotate 90 (nozzle at 20)\n", straight.x,
                 bent.x);
@@ -357,6 +368,7 @@ TEST_F(PlumeGLTest, BadSettingsAndNozzlesMakeNoNaN) {
         s.upX = s.buoyancy = s.smokeWeight = s.vorticity = s.turbulence = bad;
         s.burnRate = s.heatPerFuel = s.coolingRate = s.heatDecayRate = s.linearCooling = bad;
         s.sootPerFuel = s.smokeDecayRate = s.velocityDampingRate = s.speedLimit = bad;
+        s.edgeTurbulence = s.edgeVorticity = s.edgeMixRate = bad;
         std::vector<Splat> splats(8, good);
         splats[0].x = bad;
         splats[1].directionX = bad;

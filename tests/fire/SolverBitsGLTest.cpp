@@ -60,38 +60,39 @@ struct Checkpoint {
     uint64_t hashes[kTargets];
 };
 
-// Recorded from the one-sweep-per-draw step; see the file comment.
+// Recorded on llvmpipe with the edge turbulence, the softened gas/air step
+// and the nozzle's ragged far end; see the file comment.
 const Checkpoint kExpected[] = {
     {20,
      1,
-     {0xf7ffc465605d0095ull, 0xd39ff043d5721e14ull, 0xa27a0eb08aeabf95ull, 0xeaaba64ad0c4125aull,
-      0x31d20844272e4deeull, 0xd3e032302cad9989ull, 0x31510180c3b2ce6cull, 0x8f21ae9d13c72f40ull,
-      0xc9b241d50d85f75dull, 0x61fe5c4f59198a9eull}},
+     {0xdb7be5ff62b50ccdull, 0xc20e94ef10c86377ull, 0xf3df1dff207a2f61ull, 0xd27f27e3f9591742ull,
+      0x10f2742a7f0c766eull, 0x3132ba6431bc1de3ull, 0xd31961036955d5e0ull, 0x65d096937e056467ull,
+      0xb8b9d5aa02164476ull, 0x643550a2327b7169ull}},
     {20,
      10,
-     {0xe34f21c5f110688bull, 0xb848e1bb2396d941ull, 0x136c82ad9c86968eull, 0x5da251767bebe5faull,
-      0xf4d7ab9b54399b0full, 0x6e6dac8e7d4d511dull, 0x1d2611ae249ad4c1ull, 0x3cdad3a081bef3f7ull,
-      0xf1d4a034c3320965ull, 0x838b56bc1170cbeeull}},
+     {0xfe0a8c3889b22944ull, 0xdf0e147e6632f777ull, 0x14de7b06ee791669ull, 0x4110404da837e100ull,
+      0x7b14af6115a7f625ull, 0x9a86a9dd8a921083ull, 0x484dd92bb6241c1aull, 0x6870bc71b8942fe8ull,
+      0x47f5f4cb4bf5d6c4ull, 0xbee6b364b30e16c3ull}},
     {20,
      100,
-     {0x512db55d06a82383ull, 0x4a6123cc412a6c5eull, 0x3efb074541daef4aull, 0xb71e43b990e4256dull,
-      0xff2d13d76546fb51ull, 0xf1480d92fafb1eafull, 0x28980b4dacb5853eull, 0xe3c65242ccd4e287ull,
-      0xd39eea35e9fa5023ull, 0x820794665b2a9b64ull}},
+     {0xa81c4af06ee84418ull, 0xc351c9b435f55408ull, 0xc921832b36a22068ull, 0x6b3aec0428412d59ull,
+      0x4cf2a7d173a42696ull, 0x0bd1f8ea55615a1eull, 0xa12df34eceab810dull, 0xc13225e2e28ac902ull,
+      0x1e8263a8da51d4c8ull, 0xc6855ace9dfe40bbull}},
     {7,
      1,
-     {0xf7ffc465605d0095ull, 0x2fa21ed621d7c7eeull, 0xa27a0eb08aeabf95ull, 0xeaaba64ad0c4125aull,
-      0x12ac0b83ca5d5f3aull, 0xc38d8a47371f277aull, 0x31510180c3b2ce6cull, 0x8f21ae9d13c72f40ull,
-      0xc9b241d50d85f75dull, 0x61fe5c4f59198a9eull}},
+     {0xdb7be5ff62b50ccdull, 0xa531184714e2164full, 0xf3df1dff207a2f61ull, 0xd27f27e3f9591742ull,
+      0xed034c6ea0126505ull, 0xec6877656aa62980ull, 0xd31961036955d5e0ull, 0x65d096937e056467ull,
+      0xb8b9d5aa02164476ull, 0x643550a2327b7169ull}},
     {7,
      10,
-     {0x3efcc901a56100b1ull, 0x8c76a3b15b55c0c5ull, 0xcc5664a6b012f31cull, 0xfcd8ae77e31c5c48ull,
-      0x3683556871803361ull, 0x2738a17db5dfbcaaull, 0x2427d86308a52fb8ull, 0x0a49f42cc04a4bdfull,
-      0x42a57f64670df595ull, 0xff448d1f820ef488ull}},
+     {0xb0d5811f693d7c2dull, 0xaa31832dee86df56ull, 0xa74e87c9cbe3e37dull, 0x4e5ed00e2321a259ull,
+      0x70720dde50a0b597ull, 0x62845a2010ed330aull, 0xf4554ee06f7a80f1ull, 0xed7317574f537795ull,
+      0x8f36436fa9ff7e62ull, 0xdf9a96526bc930e2ull}},
     {7,
      100,
-     {0x84e3cf6cdec8991eull, 0x9d0b46790c2631c9ull, 0x18669b3277b3fad1ull, 0x325606ad3463ca00ull,
-      0xba39b2ef1dd9982aull, 0xd9c7410cc5e3c256ull, 0xfcfe82f44b66210full, 0xde990d3775d1585cull,
-      0x16153b70192e4598ull, 0x513ce6c37fe9c499ull}},
+     {0x44623d714ab8d110ull, 0x397c639e21b58cc4ull, 0x4390c31078bde4daull, 0x901f9a38a3fbf0ffull,
+      0x9f4cef8f33df991dull, 0x6ea0fc13af3fc8d9ull, 0x49e4618d8e186143ull, 0x687856dafb5d563dull,
+      0x2db6d69ac6700516ull, 0x55a5c95b2ae47712ull}},
 };
 
 class SolverBitsGLTest : public testsupport::GLTest {

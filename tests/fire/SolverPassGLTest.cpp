@@ -403,7 +403,8 @@ TEST_F(SolverPassGLTest, PassesRepairNonFiniteValues) {
 
 TEST_F(SolverPassGLTest, SplatPullsOnlyItsOwnDomain) {
     // A nozzle on A's bottom edge pointing down into B; its quad reaches
-    // several rows into B. uDt 1 pulls the centre fully to the nozzle values.
+    // several rows into B. uDt 1 pulls the cells at its emit end most of the
+    // way to the nozzle values; how far its far end reaches varies.
     const float instance[20] = {
         4.5f, 6.5f, 0.0f,  1.0f,  // centre, direction (down)
         2.0f, 4.0f, 10.0f, 0.3f,  // half width, depth, speed, seed
@@ -434,8 +435,10 @@ TEST_F(SolverPassGLTest, SplatPullsOnlyItsOwnDomain) {
     const AtlasField scalars = read(Target::kScalars0);
     const AtlasField velocity = read(Target::kVelocity0);
     const float nozzleValues[4] = {1.0f, 2.0f, 0.5f, 1.0f};
-    for (int ch = 0; ch < 4; ++ch)
-        EXPECT_NEAR(scalars.at(4, 6)[ch], nozzleValues[ch], kHalfTol) << "centre, channel " << ch;
+    for (int ch = 0; ch < 4; ++ch) {
+        EXPECT_GT(scalars.at(4, 5)[ch], 0.7f * nozzleValues[ch]) << "emit end, channel " << ch;
+        EXPECT_LE(scalars.at(4, 5)[ch], nozzleValues[ch] + kHalfTol) << "emit end, channel " << ch;
+    }
     EXPECT_GT(scalars.at(4, kSide - 1)[1], 0.5f) << "A's bottom row is fed";
     EXPECT_GT(velocity.at(4, 6)[1], 5.0f) << "blows down at about 10 cells/s";
     for (int y = 0; y < scalars.height; ++y) {

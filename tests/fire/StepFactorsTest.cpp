@@ -69,14 +69,20 @@ TEST(StepFactorsTest, BadSettingsGiveFiniteFactors) {
         s.buoyancy = s.smokeWeight = s.vorticity = s.turbulence = bad;
         s.burnRate = s.coolingRate = s.heatDecayRate = s.linearCooling = bad;
         s.heatPerFuel = s.sootPerFuel = s.smokeDecayRate = s.velocityDampingRate = bad;
-        s.speedLimit = bad;
+        s.speedLimit = s.edgeTurbulence = s.edgeVorticity = s.edgeMixRate = bad;
         const StepFactors f = tolix::stepFactors(1.0f / 60.0f, s);
-        const float all[] = {f.upX,     f.upY,      f.buoyancy,  f.weight, f.vorticity,
-                             f.noise,   f.burn,     f.heat,      f.soot,   f.cool,
-                             f.coolLin, f.heatKeep, f.smokeKeep, f.keep,   f.maxV};
+        const float all[] = {f.upX,       f.upY,  f.buoyancy, f.weight, f.vorticity,     f.noise,
+                             f.burn,      f.heat, f.soot,     f.cool,   f.coolLin,       f.heatKeep,
+                             f.smokeKeep, f.keep, f.maxV,     f.edge,   f.edgeVorticity, f.edgeMix};
         for (float v : all)
             ASSERT_TRUE(std::isfinite(v)) << "setting " << bad;
         EXPECT_LE(std::fabs(f.buoyancy), 10.0f);
+        // The edge forces never turn round, and the edge mixing stays a mix.
+        EXPECT_GE(f.edge, 0.0f);
+        EXPECT_LE(f.edge, 100.0f);
+        EXPECT_GE(f.edgeVorticity, 0.0f);
+        EXPECT_GE(f.edgeMix, 0.0f);
+        EXPECT_LE(f.edgeMix, 1.0f);
         EXPECT_LE(f.maxV, 10.0f);
         // Rates never turn decay into growth.
         EXPECT_GE(f.burn, 0.0f);

@@ -165,7 +165,9 @@ TEST_F(FireFrameGLTest, EachColumnShowsWarmLightAboveItsJetAndTheGapsShowTheInpu
         EXPECT_NEAR(light.centreX, middle, 0.25 * kColumnWidth) << what;
         EXPECT_GT(light.centreY, 0.5 * kHeight) << what << ": the light is not in the lower part";
         EXPECT_GE(light.bounds.y1, 0.8 * kHeight) << what << ": the light is far from the jet";
-        EXPECT_LT(light.bounds.y0, light.bounds.y1 - 0.3 * kHeight) << what << ": no flame rose";
+        // A nozzle's ragged far end feeds a short burst less than a straight
+        // one did: the lowest of these flames rises about 0.3 of the height.
+        EXPECT_LT(light.bounds.y0, light.bounds.y1 - 0.25 * kHeight) << what << ": no flame rose";
     }
     EXPECT_EQ(changedAwayFromJets(out, kClipEdge), 0u);
 }
@@ -240,16 +242,28 @@ TEST_F(FireFrameGLTest, TheSameRunTwiceGivesTheSameFrames) {
 
 TEST_F(FireFrameGLTest, HostFrameRateDoesNotChangeTheFire) {
     // Two seconds of a held jet at 30 and at 120 host frames per second: the
-    // solver steps 1/60 s whatever the host does.
-    const double rates[2] = {30.0, 120.0};
-    LitArea light[2];
+    // solver steps 1/60 s whatever the host does. The tongues where the gas
+    // meets air are turbulent, so one frame's outline differs with the tiny
+    // differences of the jets' per-frame values; the light is compared as
+    // the mean of the last half second, seen at the same 15 host times.
+    const int rates[2] = {30, 120};
+    struct Mean {
+        double pixels = 0.0, centreX = 0.0, centreY = 0.0;
+    } light[2];
     for (int r = 0; r < 2; ++r) {
         middleColumn();
         ASSERT_TRUE(effect.set("Output", kOverBlack));
         ASSERT_TRUE(effect.set("Hold Fire", 1.0f));
-        frames(static_cast<int>(2.0 * rates[r]), 1.0 / rates[r]);
-        light[r] = effect.litArea({0, 0, kWidth, kHeight}, 64);
-        ASSERT_GT(light[r].pixels, 300) << rates[r] << " fps";
+        const int every = rates[r] / 30;
+        frames(3 * rates[r] / 2, 1.0 / rates[r]);
+        for (int sample = 0; sample < 15; ++sample) {
+            frames(every, 1.0 / rates[r]);
+            const LitArea area = effect.litArea({0, 0, kWidth, kHeight}, 64);
+            ASSERT_GT(area.pixels, 300) << rates[r] << " fps";
+            light[r].pixels += area.pixels / 15.0;
+            light[r].centreX += area.centreX / 15.0;
+            light[r].centreY += area.centreY / 15.0;
+        }
     }
     EXPECT_NEAR(light[0].pixels, light[1].pixels, 0.05 * light[1].pixels);
     EXPECT_NEAR(light[0].centreX, light[1].centreX, 0.02 * kWidth);
