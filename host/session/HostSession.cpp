@@ -3,11 +3,10 @@
 #include <GL/glew.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 #include "base/Fail.h"
 #include "host/instance/PresetFile.h"
+#include "host/platform/FileText.h"
 #include "host/video/TestPattern.h"
 
 namespace host {
@@ -22,13 +21,13 @@ bool applySetting(PluginInstance& instance, const ParameterSetting& setting) {
 void readPresetValues(const std::string& path, const std::vector<ParameterInfo>& params,
                       StartValues* values) {
     readPresetFile(path, params, &values->settings, &values->presetErrors, &values->presetWarnings);
+    // The tempo only of a preset that read whole: a file refused (too large,
+    // not a regular file, past the reader's limits, interrupted) is not read
+    // a second time.
     values->presetBpm = 0.0;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        const std::string text((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    std::string text, why;
+    if (values->presetErrors.empty() && readFileText(path, kPresetFileBytes, &text, &why))
         values->presetBpm = presetBpm(text);
-    }
 }
 
 bool HostSession::readCues(const SessionPlan& plan, CueList* cues,

@@ -77,4 +77,14 @@ TEST_F(StopDuringPresetTest, SigtermEndsTheHostWithinASecond) {
     }
 }
 
+// A preset that is no regular file (an endless device here) is refused in
+// one line and read no further, not even for its tempo.
+TEST_F(StopDuringPresetTest, ADevicePresetIsRefusedAtOnce) {
+    const int code = run("render " + plugin + " --preset /dev/zero --frames 1 --out none --quiet",
+                         "timeout 20 ");
+    EXPECT_EQ(code, 2) << read("stderr");
+    EXPECT_NE(read("stderr").find("/dev/zero"), std::string::npos) << read("stderr");
+    EXPECT_NE(read("stderr").find("not a regular file"), std::string::npos) << read("stderr");
+}
+
 }  // namespace
