@@ -104,10 +104,10 @@ double AudioInput::steadyClockSeconds() {
 
 bool AudioInput::start(const std::string& device, double latencySeconds, std::string* error) {
     stop();
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.rate = kEnvelopeSampleRate;
-    spec.channels = 1;
+    pa_sample_spec sound{};
+    sound.format = PA_SAMPLE_FLOAT32NE;
+    sound.rate = kEnvelopeSampleRate;
+    sound.channels = 1;
     // Reads of one block each, so the beat is no older than a block.
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
@@ -118,7 +118,7 @@ bool AudioInput::start(const std::string& device, double latencySeconds, std::st
     int code = 0;
     pa_simple* stream = pa_simple_new(nullptr, "pyrovane-host", PA_STREAM_RECORD,
                                       device.empty() ? nullptr : device.c_str(), "beat tracking",
-                                      &spec, nullptr, &buffer, &code);
+                                      &sound, nullptr, &buffer, &code);
     if (!stream) {
         if (code == PA_ERR_NOENTITY)
             return fail(error, "live audio: the sound server has no source \"" + device +

@@ -118,10 +118,10 @@ class SoundServer {
 
     // A mono float playback stream into the sink, about 90 ms deep.
     pa_simple* openPlayback(int* code) const {
-        pa_sample_spec spec{};
-        spec.format = PA_SAMPLE_FLOAT32NE;
-        spec.rate = kRate;
-        spec.channels = 1;
+        pa_sample_spec sound{};
+        sound.format = PA_SAMPLE_FLOAT32NE;
+        sound.rate = kRate;
+        sound.channels = 1;
         pa_buffer_attr buffer{};
         buffer.maxlength = uint32_t(-1);
         buffer.tlength = 2048 * sizeof(float);
@@ -130,7 +130,7 @@ class SoundServer {
         buffer.fragsize = uint32_t(-1);
         int ignored = 0;
         return pa_simple_new(address().c_str(), "pyrovane test", PA_STREAM_PLAYBACK, "beats",
-                             "drums", &spec, nullptr, &buffer, code ? code : &ignored);
+                             "drums", &sound, nullptr, &buffer, code ? code : &ignored);
     }
 
   private:
