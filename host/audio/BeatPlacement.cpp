@@ -20,13 +20,15 @@ constexpr long kStep = 2;
 constexpr double kJumpCost = 2.5;
 constexpr size_t kLongestPeriod = 255;  // kept in a byte
 // Cost of a beat whose period lies outside the windows' periods at its hop,
-// more than 2 % off, per squared log ratio to the nearest of them: 5 % off
-// costs 2.5, 15 % costs 50. It keeps the chain from sliding half a beat
-// over a few beats onto off-beats that are as strong as the beats for a
-// while, as they are in much rock: the beat goes on through them the way a
-// listener keeps counting.
+// more than 0.75 % off, per squared log ratio to the nearest of them: 5 %
+// off costs 5.4, 15 % costs 55. It keeps the chain from sliding half a beat
+// onto off-beats that are as strong as the beats for a while, as they are in
+// much rock: the beat goes on through them the way a listener keeps counting.
+// The slack is small because the windows' periods are exact to a small share
+// of a hop (TempoEstimate): with 2 % a chain could still slide half a beat
+// over twenty beats for free.
 constexpr double kOffTempoCost = 3000.0;
-constexpr double kTempoSlack = 1.02;
+constexpr double kTempoSlack = 1.0075;
 
 struct Band {
     size_t first = 0;  // shortest period allowed

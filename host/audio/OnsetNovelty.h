@@ -11,6 +11,8 @@
 
 namespace host {
 
-std::vector<float> onsetNovelty(const OnsetEnvelope& envelope);
+constexpr float kNoveltyBassWeight = 2.0f;
+std::vector<float> onsetNovelty(const OnsetEnvelope& envelope,
+                                float bassWeight = kNoveltyBassWeight);
 
 }  // namespace host

@@ -87,6 +87,39 @@ double bestPeriod(const std::vector<double>& acf, double shortest, double longes
     return best;
 }
 
+// The peak of the autocorrelation near `lag` to a fraction of a hop: the
+// highest whole lag within one hop, then the vertex of the parabola through
+// it and its neighbours.
+double peakNear(const std::vector<double>& acf, double lag) {
+    long best = std::lround(lag);
+    for (long l = best - 1; l <= best + 1; ++l) {
+        if (l >= 1 && size_t(l) + 1 < acf.size() && acf[size_t(l)] > acf[size_t(best)])
+            best = l;
+    }
+    if (best < 1 || size_t(best) + 1 >= acf.size())
+        return lag;
+    const double a = acf[size_t(best) - 1], b = acf[size_t(best)], c = acf[size_t(best) + 1];
+    const double bend = a - 2.0 * b + c;
+    if (bend >= 0.0)
+        return double(best);
+    return double(best) + std::clamp(0.5 * (a - c) / bend, -0.5, 0.5);
+}
+
+// A period found on the grid of bestPeriod, made exact: its own peak and
+// those of its double and fourfold lags (each a whole number of beats) over
+// as many beats, so the period of a long stretch is known to a small share
+// of a hop and beats placed with it do not drift off the sound.
+double exactPeriod(const std::vector<double>& acf, double period) {
+    double sum = 0.0, weights = 0.0;
+    for (const double beats : {1.0, 2.0, 4.0}) {
+        if (beats * period + 2.0 >= double(acf.size()))
+            break;
+        sum += beats * peakNear(acf, beats * period);
+        weights += beats * beats;
+    }
+    return weights > 0.0 ? sum / weights : period;
+}
+
 // Of a peak's metrical levels the one the prior and the repetition favour
 // together.
 double chooseLevel(const std::vector<double>& acf, double peak) {
@@ -101,7 +134,8 @@ double chooseLevel(const std::vector<double>& acf, double peak) {
         if (p < hopsOfBpm(kFastestBpm) || p > hopsOfBpm(kSlowestBpm))
             continue;
         // The peak of this level within 3 %.
-        const double refined = bestPeriod(acf, p * 0.97, p * 1.03, [](double) { return 1.0; });
+        const double refined =
+            exactPeriod(acf, bestPeriod(acf, p * 0.97, p * 1.03, [](double) { return 1.0; }));
         const double score = std::max(0.0, salience(acf, refined)) * dancePrior(refined) *
                              (level == 1.5 || level == 2.0 / 3.0 ? kThreeAgainstTwo : 1.0);
         if (score > bestScore) {
@@ -192,7 +226,7 @@ TempoEstimate estimateTempo(const std::vector<float>& novelty) {
             salience(local[w], result.period) >= kStillThere * salience(local[w], p))
             continue;
         if (salience(local[w], p) >= kWeakWindow)
-            result.periods[w] = p;
+            result.periods[w] = exactPeriod(local[w], p);
     }
     // A window alone (or two together) off the tempo of those around it is a
     // fill or a break, not a tempo change: the median of five windows keeps
