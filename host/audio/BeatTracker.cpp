@@ -6,6 +6,7 @@
 #include "host/audio/BarPhase.h"
 #include "host/audio/BeatPlacement.h"
 #include "host/audio/OnsetNovelty.h"
+#include "host/audio/SteadyGrid.h"
 #include "host/audio/TempoEstimate.h"
 
 namespace host {
@@ -28,9 +29,13 @@ bool silentAround(const OnsetEnvelope& envelope, size_t hop) {
 }  // namespace
 
 BeatList trackBeats(const OnsetEnvelope& envelope) {
-    const std::vector<float> curve = onsetNovelty(envelope);
+    std::vector<float> curve = onsetNovelty(envelope);
     const TempoEstimate tempo = estimateTempo(curve);
-    const std::vector<PlacedBeat> placed = placeBeats(curve, tempo);
+    std::vector<PlacedBeat> placed = placeBeats(curve, tempo);
+    // Where the beats keep a steady grid, a stretch that went a quarter or
+    // half a beat off is placed again with the onsets on the grid raised.
+    if (raiseOnsetsOnSteadyGrids(placed, tempo.period, &curve))
+        placed = placeBeats(curve, tempo);
 
     BeatList beats;
     std::vector<float> bassAtBeats;

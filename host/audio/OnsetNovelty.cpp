@@ -8,14 +8,15 @@
 namespace host {
 
 namespace {
+constexpr float kBassWeight = 2.0f;
 constexpr double kMeanSeconds = 0.25;  // either way, for the local mean
 }  // namespace
 
-std::vector<float> onsetNovelty(const OnsetEnvelope& envelope, float bassWeight) {
+std::vector<float> onsetNovelty(const OnsetEnvelope& envelope) {
     const size_t count = envelope.size();
     std::vector<float> raw(count);
     for (size_t t = 0; t < count; ++t)
-        raw[t] = envelope.strength[t] + bassWeight * envelope.bass[t];
+        raw[t] = envelope.strength[t] + kBassWeight * envelope.bass[t];
     // The mean around each hop, from running sums.
     std::vector<double> sums(count + 1, 0.0);
     for (size_t t = 0; t < count; ++t)

@@ -11,8 +11,6 @@
 
 namespace host {
 
-constexpr float kNoveltyBassWeight = 2.0f;
-std::vector<float> onsetNovelty(const OnsetEnvelope& envelope,
-                                float bassWeight = kNoveltyBassWeight);
+std::vector<float> onsetNovelty(const OnsetEnvelope& envelope);
 
 }  // namespace host

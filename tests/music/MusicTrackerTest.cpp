@@ -53,6 +53,15 @@ class MusicTrackerTest : public ::testing::Test {
     fs::path dir_ = scratch.path();
 };
 
+// Whether a render that fires one frame after the first frame at or after
+// each of `times` (30 fps) has fire within -2..+4 frames of `t`.
+bool fireNear(const std::vector<double>& times, double t) {
+    return std::any_of(times.begin(), times.end(), [&](double b) {
+        const double fire = std::ceil(b * 30.0 - 1e-9) + 1.0;
+        return fire >= t * 30.0 - 2.0 && fire <= t * 30.0 + 4.0;
+    });
+}
+
 // The distance from `t` to the nearest of `times`.
 double nearest(const std::vector<double>& times, double t) {
     double best = 1e9;
@@ -103,7 +112,8 @@ TEST_F(MusicTrackerTest, EverySynthesizedTrackIsTrackedAtItsTempoOnItsBeats) {
 
 // Whole songs, each its backing track and guitar mixed: the tracker holds
 // the chart's tempo, not a multiple (rock and metal at 170-190 bpm were taken
-// at half tempo), and finds the chart's beats within 50 ms.
+// at half tempo), finds the chart's beats within 50 ms, and a render would
+// fire within -2..+4 frames of them.
 TEST_F(MusicTrackerTest, WholeSongsAreTrackedAtTheirChartsTempoOnTheirBeats) {
     for (const musictest::ChartSong& song : musictest::chartSongs()) {
         SCOPED_TRACE(song.folder);
@@ -127,13 +137,19 @@ TEST_F(MusicTrackerTest, WholeSongsAreTrackedAtTheirChartsTempoOnTheirBeats) {
         EXPECT_NEAR(tracked, bpm, 0.02 * bpm) << "tracked at a multiple of the chart's tempo";
 
         const std::vector<double> chart = musictest::chartBeats(song, bpm);
-        size_t hit = 0;
-        for (const double b : chart)
+        size_t hit = 0, lit = 0;
+        for (const double b : chart) {
             hit += nearest(beats.times, b) <= 0.05 ? 1 : 0;
+            lit += fireNear(beats.times, b) ? 1 : 0;
+        }
         const double share = double(hit) / double(chart.size());
-        std::printf("%-32s %3.0f bpm, tracked at %5.1f: %5.1f %% of %zu beats within 50 ms\n",
-                    song.folder.c_str(), bpm, tracked, 100.0 * share, chart.size());
+        const double onFrames = double(lit) / double(chart.size());
+        std::printf(
+            "%-32s %3.0f bpm, tracked at %5.1f: %5.1f %% of %zu beats within 50 ms, "
+            "%5.1f %% with fire within -2..+4 frames\n",
+            song.folder.c_str(), bpm, tracked, 100.0 * share, chart.size(), 100.0 * onFrames);
         EXPECT_GE(share, song.least);
+        EXPECT_GE(onFrames, song.leastOnFrames);
     }
 }
 

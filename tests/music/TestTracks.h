@@ -179,26 +179,28 @@ inline const char* const kSongRoot = "/usr/share/games/fretsonfire/data/songs/";
 // to its last note, shifted by how late the sound is after the chart's grid.
 // The offset is where the guitar stem's onsets (spectral flux in 2.5 ms
 // steps, not the tracker's envelope) line up best with the chart's notes.
-// `least` is the share of the beats the tracker must find within 50 ms: 0.95,
-// or a little under what it finds today where it does not yet hold (the
-// README's "Music" section says which and why).
+// `least` is the share of the beats the tracker must find within 50 ms and
+// `leastOnFrames` the share that must get fire within -2..+4 frames at
+// 30 fps: 0.95, or a little under what it reaches today where it does not
+// yet hold (the README's "Music" section says which and why).
 struct ChartSong {
     std::string folder;  // under kSongRoot
     double firstNote = 0.0, lastNote = 0.0;
     double offset = 0.0;
     double least = 0.95;
+    double leastOnFrames = 0.95;
 };
 
 inline std::vector<ChartSong> chartSongs() {
     return {
         {"sectoid/War of freedom", 0.0, 164.6, 0.018},
-        {"sectoid/Escape from chaosland", 7.1, 199.1, 0.028, 0.80},
+        {"sectoid/Escape from chaosland", 7.1, 199.1, 0.028},
         {"sectoid/Feelings", 0.0, 277.9, 0.020},
-        {"sectoid/Metal madness", 5.6, 134.4, 0.013, 0.90},
-        {"muldjord/armygeddon", 0.0, 183.5, -0.002, 0.93},
-        {"muldjord/chaos_god", 9.9, 181.2, -0.025, 0.57},
+        {"sectoid/Metal madness", 5.6, 134.4, 0.013},
+        {"muldjord/armygeddon", 0.0, 183.5, -0.002},
+        {"muldjord/chaos_god", 9.9, 181.2, -0.025, 0.68},
         {"muldjord/internal_degeneration", 1.3, 221.4, -0.012},
-        {"muldjord/mutilated_mime", 0.3, 189.7, 0.003, 0.82},
+        {"muldjord/mutilated_mime", 0.3, 189.7, 0.003},
     };
 }
 
