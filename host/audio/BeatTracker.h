@@ -1,7 +1,8 @@
 // The beats of a whole track from its onset envelope: the novelty
 // (OnsetNovelty), the tempo and its metrical level (TempoEstimate), the beats
-// by dynamic programming (BeatPlacement), then the beats in silence dropped
-// and the bar phase chosen (BarPhase).
+// by dynamic programming (BeatPlacement), placed again where they keep a
+// steady grid with the onsets on it raised (SteadyGrid), then the beats in
+// silence dropped and the bar phase chosen (BarPhase).
 #pragma once
 
 #include "host/audio/BeatTimes.h"
