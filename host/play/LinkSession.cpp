@@ -73,6 +73,18 @@ void LinkSession::setBpm(double bpm) {
     link_->link.commitAudioSessionState(state);
 }
 
+void LinkSession::nudge(double seconds) {
+    if (!link_ || !std::isfinite(seconds) || seconds == 0.0)
+        return;
+    auto state = link_->link.captureAudioSessionState();
+    const auto now = link_->link.clock().micros();
+    const double beat = state.beatAtTime(now, kQuantum) - seconds * state.tempo() / 60.0;
+    // Forced, not requested: a request keeps the session's grid and only
+    // moves ours to it, so nobody else would follow.
+    state.forceBeatAtTime(beat, now, kQuantum);
+    link_->link.commitAudioSessionState(state);
+}
+
 #else
 
 struct LinkSession::Link {};
@@ -91,6 +103,8 @@ LinkBeat LinkSession::beat() const {
 }
 
 void LinkSession::setBpm(double) {}
+
+void LinkSession::nudge(double) {}
 
 #endif
 

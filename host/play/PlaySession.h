@@ -81,9 +81,16 @@ class PlaySession {
     void setBpm(double bpm, double seconds, TempoSource source);
     // x2, /2: the tempo times `factor`, its source kept.
     void scaleTempo(double factor, double seconds);
-    void nudgeTempo(double seconds) { tempo_.nudge(seconds); }
+    // The beat of the source that drives it `seconds` later (above 0) or
+    // earlier, the tempo kept: a Link session's grid for every peer; for
+    // MIDI clock and live audio our own beat against theirs (the offset
+    // stays with that source); else the held tempo's beat.
+    void nudgeTempo(double seconds);
     // What last set the held tempo (a tap, /bpm, the BPM field, a preset).
     TempoSource tempoSource() const { return tempoSource_; }
+    // The tempo Ctrl+S saves: the one that drove the last frame, else the
+    // held one (0: none).
+    double drivingBpm() const;
     // The tempo the plugin got on the last frame, and from where.
     const TempoStatus& tempoStatus() const { return tempoStatus_; }
 
@@ -197,6 +204,11 @@ class PlaySession {
     LinkSession link_;
     TempoSource liveDrove_ = TempoSource::None;  // for the line that says which source drives
     TempoStatus tempoStatus_;
+    // Nudges of the sources whose beat is not ours to move, in seconds.
+    double midiClockNudge_ = 0.0, audioNudge_ = 0.0;
+    // The tempo and beat of the driving source, nudged and held from
+    // running back, into tempoStatus_.
+    void driveTempo(TempoSource driving, const LiveTempo& heard, double seconds);
     // Live audio (--audio-in); while it hears a beat it drives the tempo,
     // after Link and MIDI clock, before the held tempo.
     AudioInput audio_;

@@ -13,6 +13,9 @@ std::array<char, 96> TempoStatus::text() const {
     } else if (source == TempoSource::Link) {
         std::snprintf(line.data(), line.size(), "Tempo: Link, %.1f bpm, %zu %s", bpm, peers,
                       peers == 1 ? "peer" : "peers");
+    } else if (std::isfinite(nudged) && std::lround(nudged * 1000.0) != 0) {
+        std::snprintf(line.data(), line.size(), "Tempo: %s, %.1f bpm, nudged %+ld ms",
+                      tempoSourceText(source), bpm, std::lround(nudged * 1000.0));
     } else {
         std::snprintf(line.data(), line.size(), "Tempo: %s, %.1f bpm", tempoSourceText(source),
                       bpm);
