@@ -76,13 +76,16 @@ void LinkSession::setBpm(double bpm) {
 void LinkSession::nudge(double seconds) {
     if (!link_ || !std::isfinite(seconds) || seconds == 0.0)
         return;
-    auto state = link_->link.captureAudioSessionState();
+    // A click, not a frame's work: the app calls commit at once, where the
+    // lock-free ones may drop a commit that follows another closely, so a
+    // run of clicks would lose some.
+    auto state = link_->link.captureAppSessionState();
     const auto now = link_->link.clock().micros();
     const double beat = state.beatAtTime(now, kQuantum) - seconds * state.tempo() / 60.0;
     // Forced, not requested: a request keeps the session's grid and only
     // moves ours to it, so nobody else would follow.
     state.forceBeatAtTime(beat, now, kQuantum);
-    link_->link.commitAudioSessionState(state);
+    link_->link.commitAppSessionState(state);
 }
 
 #else

@@ -517,8 +517,8 @@ void PlaySession::driveTempo(TempoSource driving, const LiveTempo& heard, double
         return;
     // The beat a nudge later lies at is the source's beat that many
     // seconds ago.
-    double phase = static_cast<double>(tempoStatus_.barPhase) -
-                   tempoStatus_.nudged * tempoStatus_.bpm / 240.0;
+    double phase =
+        static_cast<double>(tempoStatus_.barPhase) - tempoStatus_.nudged * tempoStatus_.bpm / 240.0;
     phase -= std::floor(phase);
     // A beat grid moved a little later (a nudge, a peer's) would have the
     // plugin count the beat just gone again: the phase holds still until
