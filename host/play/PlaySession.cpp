@@ -322,8 +322,22 @@ void PlaySession::tap(double seconds, TempoSource source) {
         tempoSource_ = source;
     // Every tap of a run after its first gives the session its tempo, even
     // one the player held already: a peer may have changed the session's.
-    if (tempo_.tapsInRun() >= 2)
+    if (tempo_.tapsInRun() >= 2) {
         link_.setBpm(tempo_.bpm());
+        noteHeldTempo(seconds);
+    }
+}
+
+void PlaySession::noteHeldTempo(double seconds) {
+    const TempoSource driving = tempoStatus_.source;
+    if ((driving != TempoSource::MidiClock && driving != TempoSource::Audio) ||
+        !(tempo_.bpm() > 0.0) || std::abs(seconds - heldNoteAt_) < 1.0)
+        return;
+    heldNoteAt_ = seconds;
+    char bpm[32];
+    std::snprintf(bpm, sizeof bpm, "%.1f", tempo_.bpm());
+    report(std::string(tempoSourceText(driving)) + " drives the tempo; " + bpm +
+           " bpm is held for when it stops");
 }
 
 void PlaySession::setBpm(double bpm, double seconds, TempoSource source) {
@@ -333,8 +347,10 @@ void PlaySession::setBpm(double bpm, double seconds, TempoSource source) {
     tempoSource_ = source;
     // A recalled preset's tempo is held; only a tempo set by hand changes
     // the Link session's.
-    if (source != TempoSource::Preset)
+    if (source != TempoSource::Preset) {
         link_.setBpm(tempo_.bpm());
+        noteHeldTempo(seconds);
+    }
 }
 
 void PlaySession::scaleTempo(double factor, double seconds) {
@@ -343,6 +359,7 @@ void PlaySession::scaleTempo(double factor, double seconds) {
     if (tempo_.bpm() > 0.0)
         tempo_.setBpm(std::clamp(tempo_.bpm() * factor, TapTempo::kMinBpm, TapTempo::kMaxBpm),
                       seconds);
+    noteHeldTempo(seconds);
 }
 
 void PlaySession::nudgeTempo(double seconds) {

@@ -206,6 +206,10 @@ class PlaySession {
     TempoStatus tempoStatus_;
     // Nudges of the sources whose beat is not ours to move, in seconds.
     double midiClockNudge_ = 0.0, audioNudge_ = 0.0;
+    // A tempo set by hand while MIDI clock or live audio drives is held for
+    // when it stops: a line says so, at most one a second.
+    void noteHeldTempo(double seconds);
+    double heldNoteAt_ = -1e9;
     // The tempo and beat of the driving source, nudged and held from
     // running back, into tempoStatus_.
     void driveTempo(TempoSource driving, const LiveTempo& heard, double seconds);

@@ -226,6 +226,13 @@ class LinkSessionGLTest : public testsupport::GLTest {
         return 4.0 * std::abs(off - std::floor(off + 0.5));
     }
 
+    // The same for the bar phase the plugin got on the last frame, in bars.
+    double playerOffGrid(double zero, double bpm) const {
+        const double bars = (origin + clock - zero) * bpm / 240.0;
+        const double off = session.tempoStatus().barPhase - (bars - std::floor(bars));
+        return std::abs(off - std::floor(off + 0.5));
+    }
+
     std::string savedTempo() {
         const std::string path = (scratch.path() / "saved.json").string();
         std::string error;
@@ -311,6 +318,9 @@ TEST_F(LinkSessionGLTest, NudgeMovesEveryPeersBeatGrid) {
     start(false);
     const double zero = peerSetsTheGrid(120.0);
     ASSERT_LT(peerOffGrid(zero, 120.0), 0.01);
+    // The player nudges the grid it sees: first it must see the peer's.
+    ASSERT_TRUE(runUntil([&] { return playerOffGrid(zero, 120.0) < 0.0025; }, 5.0))
+        << "the player's bar phase is " << playerOffGrid(zero, 120.0) << " bars off";
     // Five clicks of "+": the session's beat 100 ms later, for the peer too;
     // then two of "-": 60 ms later in all.
     for (const auto& [clicks, later] : {std::pair{5, 0.1}, std::pair{-2, 0.06}}) {
@@ -322,10 +332,9 @@ TEST_F(LinkSessionGLTest, NudgeMovesEveryPeersBeatGrid) {
         runUntil([] { return false; }, 0.3);
         EXPECT_LT(peerOffGrid(zero + later, 120.0), 0.01) << later << " s later";
         // And the plugin's bar phase follows the moved grid.
-        for (const Frame& f : record(0.5)) {
-            const double bars = (f.at - zero - later) * 120.0 / 240.0;
-            const double off = std::abs(f.barPhase - (bars - std::floor(bars)));
-            EXPECT_LT(std::min(off, 1.0 - off), 0.01) << later << " s later, at " << f.at - zero;
+        for (int frames = 0; frames < 15; ++frames) {
+            frame();
+            EXPECT_LT(playerOffGrid(zero + later, 120.0), 0.0025) << later << " s later";
         }
     }
     EXPECT_DOUBLE_EQ(peerBpm(), 120.0);

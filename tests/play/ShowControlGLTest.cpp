@@ -355,6 +355,7 @@ TEST_F(ShowControlGLTest, UnderMidiClockNudgeMovesOurBeatAndCtrlSSavesTheClocksT
     session.setBpm(90.0, clock, host::TempoSource::Typed);
     play(1);
     EXPECT_EQ(session.tempoSource(), host::TempoSource::Typed);
+    EXPECT_EQ(logLines("MIDI clock drives the tempo; 90.0 bpm is held for when it stops"), 1u);
     EXPECT_STREQ(session.tempoStatus().text().data(), "Tempo: MIDI clock, 120.0 bpm");
     EXPECT_DOUBLE_EQ(savedBpm(), 120.0);
 
