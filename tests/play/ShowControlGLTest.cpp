@@ -320,7 +320,10 @@ TEST_F(ShowControlGLTest, UnderMidiClockNudgeMovesOurBeatAndCtrlSSavesTheClocksT
     ASSERT_TRUE(started) << error;
     // 120 bpm, four pulses every five frames; the bar phase is read on the
     // frame that takes a group, where it is the pulses counted since Start.
+    // The phase never runs back by a little (a new bar from Start, or the
+    // source changing, may jump): "Auto Fire" would count a beat twice.
     int pulses = 0;
+    float before = 0.0f;
     auto play = [&](int groups) {
         for (int frame = 1; frame <= 5 * groups; ++frame) {
             if (frame % 5 == 0) {
@@ -330,6 +333,10 @@ TEST_F(ShowControlGLTest, UnderMidiClockNudgeMovesOurBeatAndCtrlSSavesTheClocksT
             }
             ASSERT_TRUE(session.frame(clock, &error)) << error;
             clock += 1.0 / 60.0;
+            const float now = session.tempoStatus().barPhase;
+            const float back = before - now;
+            EXPECT_FALSE(back > 0.0f && back < 0.125f) << "from " << before << " back to " << now;
+            before = now;
         }
     };
     auto barPhaseOff = [&](double nudged) {
@@ -378,6 +385,7 @@ TEST_F(ShowControlGLTest, UnderMidiClockNudgeMovesOurBeatAndCtrlSSavesTheClocksT
     session.nudgeTempo(-0.02);
     session.midiInput().push({0xFA});
     pulses = 0;
+    before = 0.0f;
     play(16);
     EXPECT_STREQ(session.tempoStatus().text().data(),
                  "Tempo: MIDI clock, 120.0 bpm, nudged +40 ms");
