@@ -76,7 +76,10 @@ class PlaySession {
     // An OSC or MIDI action, on the frame loop.
     void apply(const ControlAction& action, double seconds);
 
-    // The tempo and where it comes from.
+    // The tempo and where it comes from. Each sets the held tempo and, by
+    // hand (not a preset's), a Link session's for every peer; while MIDI
+    // clock or live audio drives, the held tempo waits for them to stop, and
+    // a line says so.
     void tap(double seconds, TempoSource source = TempoSource::Tap);
     void setBpm(double bpm, double seconds, TempoSource source);
     // x2, /2: the tempo times `factor`, its source kept.
