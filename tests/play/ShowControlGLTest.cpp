@@ -105,6 +105,17 @@ class ShowControlGLTest : public testsupport::GLTest {
         ::close(sock);
     }
 
+    // The tempo Ctrl+S saves with a preset.
+    double savedBpm() {
+        const std::string path = (dir / "saved.json").string();
+        std::string error;
+        EXPECT_TRUE(session.savePreset(path, &error)) << error;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return host::presetBpm(text.str());
+    }
+
     testsupport::ScratchFolder scratch{"pyrovane-show-control"};
     std::filesystem::path dir = scratch.path();
     host::PlaySession session;
@@ -343,14 +354,6 @@ TEST_F(ShowControlGLTest, UnderMidiClockNudgeMovesOurBeatAndCtrlSSavesTheClocksT
         const double bars = (pulses - 1) / 96.0 - nudged * 120.0 / 240.0;
         const double off = session.tempoStatus().barPhase - (bars - std::floor(bars));
         return std::abs(off - std::floor(off + 0.5));
-    };
-    auto savedBpm = [&] {
-        const std::string path = (dir / "saved.json").string();
-        EXPECT_TRUE(session.savePreset(path, &error)) << error;
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return host::presetBpm(text.str());
     };
     session.midiInput().push({0xFA});
     play(16);
