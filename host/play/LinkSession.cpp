@@ -73,6 +73,21 @@ void LinkSession::setBpm(double bpm) {
     link_->link.commitAudioSessionState(state);
 }
 
+void LinkSession::nudge(double seconds) {
+    if (!link_ || !std::isfinite(seconds) || seconds == 0.0)
+        return;
+    // A click, not a frame's work: the app calls commit at once, where the
+    // lock-free ones may drop a commit that follows another closely, so a
+    // run of clicks would lose some.
+    auto state = link_->link.captureAppSessionState();
+    const auto now = link_->link.clock().micros();
+    const double beat = state.beatAtTime(now, kQuantum) - seconds * state.tempo() / 60.0;
+    // Forced, not requested: a request keeps the session's grid and only
+    // moves ours to it, so nobody else would follow.
+    state.forceBeatAtTime(beat, now, kQuantum);
+    link_->link.commitAppSessionState(state);
+}
+
 #else
 
 struct LinkSession::Link {};
@@ -91,6 +106,8 @@ LinkBeat LinkSession::beat() const {
 }
 
 void LinkSession::setBpm(double) {}
+
+void LinkSession::nudge(double) {}
 
 #endif
 

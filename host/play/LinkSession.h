@@ -38,6 +38,10 @@ class LinkSession {
     // A new tempo for every peer, from now on; the beat grid goes on from
     // where it is.
     void setBpm(double bpm);
+    // Moves every peer's beat grid `seconds` later (above 0) or earlier, the
+    // tempo kept: the beat the session is on now becomes the one it was on
+    // `seconds` ago.
+    void nudge(double seconds);
 
     static constexpr double kQuantum = 4.0;
 

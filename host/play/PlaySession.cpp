@@ -317,12 +317,27 @@ void PlaySession::apply(const ControlAction& action, double seconds) {
 }
 
 void PlaySession::tap(double seconds, TempoSource source) {
-    const double before = tempo_.bpm();
     tempo_.tap(seconds);
     if (tempo_.bpm() > 0.0)
         tempoSource_ = source;
-    if (tempo_.bpm() != before)
+    // Every tap of a run after its first gives the session its tempo, even
+    // one the player held already: a peer may have changed the session's.
+    if (tempo_.tapsInRun() >= 2) {
         link_.setBpm(tempo_.bpm());
+        noteHeldTempo(seconds);
+    }
+}
+
+void PlaySession::noteHeldTempo(double seconds) {
+    const TempoSource driving = tempoStatus_.source;
+    if ((driving != TempoSource::MidiClock && driving != TempoSource::Audio) ||
+        !(tempo_.bpm() > 0.0) || std::abs(seconds - heldNoteAt_) < 1.0)
+        return;
+    heldNoteAt_ = seconds;
+    char bpm[32];
+    std::snprintf(bpm, sizeof bpm, "%.1f", tempo_.bpm());
+    report(std::string(tempoSourceText(driving)) + " drives the tempo; " + bpm +
+           " bpm is held for when it stops");
 }
 
 void PlaySession::setBpm(double bpm, double seconds, TempoSource source) {
@@ -332,8 +347,10 @@ void PlaySession::setBpm(double bpm, double seconds, TempoSource source) {
     tempoSource_ = source;
     // A recalled preset's tempo is held; only a tempo set by hand changes
     // the Link session's.
-    if (source != TempoSource::Preset)
+    if (source != TempoSource::Preset) {
         link_.setBpm(tempo_.bpm());
+        noteHeldTempo(seconds);
+    }
 }
 
 void PlaySession::scaleTempo(double factor, double seconds) {
@@ -342,6 +359,40 @@ void PlaySession::scaleTempo(double factor, double seconds) {
     if (tempo_.bpm() > 0.0)
         tempo_.setBpm(std::clamp(tempo_.bpm() * factor, TapTempo::kMinBpm, TapTempo::kMaxBpm),
                       seconds);
+    noteHeldTempo(seconds);
+}
+
+void PlaySession::nudgeTempo(double seconds) {
+    if (!std::isfinite(seconds))
+        return;
+    // Past a bar either way a nudge means nothing more.
+    constexpr double kMostNudge = 4.0 * 60.0 / TapTempo::kMinBpm;
+    switch (tempoStatus_.source) {
+        case TempoSource::Link:
+            link_.nudge(seconds);
+            break;
+        case TempoSource::MidiClock:
+            midiClockNudge_ = std::clamp(midiClockNudge_ + seconds, -kMostNudge, kMostNudge);
+            break;
+        case TempoSource::Audio:
+            audioNudge_ = std::clamp(audioNudge_ + seconds, -kMostNudge, kMostNudge);
+            break;
+        default:
+            tempo_.nudge(seconds);
+            break;
+    }
+}
+
+double PlaySession::drivingBpm() const {
+    // Link's is read now: a tempo set since the last frame is already the
+    // session's.
+    if (tempoStatus_.source == TempoSource::Link && link_.joined())
+        return std::round(link_.beat().bpm * 10.0) / 10.0;
+    // A clock's or the music's tempo wavers: it is saved as the status line
+    // shows it.
+    if (isLiveTempoSource(tempoStatus_.source) && tempoStatus_.bpm > 0.0)
+        return std::round(tempoStatus_.bpm * 10.0) / 10.0;
+    return tempo_.bpm();
 }
 
 void PlaySession::reportPreset(const std::string& path, const StartValues& values) {
@@ -465,6 +516,41 @@ bool PlaySession::setText(uint32_t index, const std::string& text) {
     return session_.instance().setText(index, text.c_str());
 }
 
+void PlaySession::driveTempo(TempoSource driving, const LiveTempo& heard, double seconds) {
+    const TempoStatus before = tempoStatus_;
+    tempoStatus_ = {driving, 0.0, 0.0f, 0, 0.0};
+    if (driving == TempoSource::Link) {
+        const LinkBeat beat = link_.beat();
+        tempoStatus_ = {driving, beat.bpm, beat.barPhase, beat.peers, 0.0};
+    } else if (driving == TempoSource::MidiClock) {
+        tempoStatus_ = {driving, midiClock_.bpm(), midiClock_.barPhase(seconds), 0,
+                        midiClockNudge_};
+    } else if (driving == TempoSource::Audio) {
+        tempoStatus_ = {driving, heard.bpm, heard.barPhase, 0, audioNudge_};
+    } else if (tempo_.bpm() > 0.0) {
+        tempoStatus_ = {driving, tempo_.bpm(), tempo_.barPhase(seconds), 0, 0.0};
+    }
+    if (!(tempoStatus_.bpm > 0.0) || !std::isfinite(tempoStatus_.bpm))
+        return;
+    // The beat a nudge later lies at is the source's beat that many
+    // seconds ago.
+    double phase =
+        static_cast<double>(tempoStatus_.barPhase) - tempoStatus_.nudged * tempoStatus_.bpm / 240.0;
+    phase -= std::floor(phase);
+    // A beat grid moved a little later (a nudge, a peer's) would have the
+    // plugin count the beat just gone again: the phase holds still until
+    // the beat catches up. Less than half a beat back only; more is a new
+    // beat grid, taken at once.
+    if (before.bpm > 0.0) {
+        double back = static_cast<double>(before.barPhase) - phase;
+        back -= std::floor(back + 0.5);
+        if (back > 0.0 && back < 0.125)
+            phase = static_cast<double>(before.barPhase);
+    }
+    const float barPhase = static_cast<float>(phase);
+    tempoStatus_.barPhase = barPhase >= 1.0f ? 0.0f : barPhase;
+}
+
 bool PlaySession::frame(double seconds, std::string* error) {
     if (!session_.instance().alive())
         return fail(error, "the plugin is not running");
@@ -498,17 +584,7 @@ bool PlaySession::frame(double seconds, std::string* error) {
                    (live == TempoSource::None ? "taps and /bpm" : tempoSourceText(live)));
         liveDrove_ = live;
     }
-    tempoStatus_ = {driving, 0.0, 0.0f, 0};
-    if (driving == TempoSource::Link) {
-        const LinkBeat beat = link_.beat();
-        tempoStatus_ = {driving, beat.bpm, beat.barPhase, beat.peers};
-    } else if (driving == TempoSource::MidiClock) {
-        tempoStatus_ = {driving, midiClock_.bpm(), midiClock_.barPhase(seconds), 0};
-    } else if (driving == TempoSource::Audio) {
-        tempoStatus_ = {driving, heard.bpm, heard.barPhase, 0};
-    } else if (tempo_.bpm() > 0.0) {
-        tempoStatus_ = {driving, tempo_.bpm(), tempo_.barPhase(seconds), 0};
-    }
+    driveTempo(driving, heard, seconds);
     if (tempoStatus_.bpm > 0.0)
         session_.instance().setBeatInfo(static_cast<float>(tempoStatus_.bpm),
                                         tempoStatus_.barPhase);
@@ -558,7 +634,7 @@ std::vector<ParameterSetting> PlaySession::values() const {
 
 bool PlaySession::savePreset(const std::string& path, std::string* error) const {
     return writePresetFile(
-        path, presetJson(session_.library().name(), session_.params(), values(), tempo_.bpm()),
+        path, presetJson(session_.library().name(), session_.params(), values(), drivingBpm()),
         error);
 }
 

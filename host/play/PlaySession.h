@@ -76,14 +76,24 @@ class PlaySession {
     // An OSC or MIDI action, on the frame loop.
     void apply(const ControlAction& action, double seconds);
 
-    // The tempo and where it comes from.
+    // The tempo and where it comes from. Each sets the held tempo and, by
+    // hand (not a preset's), a Link session's for every peer; while MIDI
+    // clock or live audio drives, the held tempo waits for them to stop, and
+    // a line says so.
     void tap(double seconds, TempoSource source = TempoSource::Tap);
     void setBpm(double bpm, double seconds, TempoSource source);
     // x2, /2: the tempo times `factor`, its source kept.
     void scaleTempo(double factor, double seconds);
-    void nudgeTempo(double seconds) { tempo_.nudge(seconds); }
+    // The beat of the source that drives it `seconds` later (above 0) or
+    // earlier, the tempo kept: a Link session's grid for every peer; for
+    // MIDI clock and live audio our own beat against theirs (the offset
+    // stays with that source); else the held tempo's beat.
+    void nudgeTempo(double seconds);
     // What last set the held tempo (a tap, /bpm, the BPM field, a preset).
     TempoSource tempoSource() const { return tempoSource_; }
+    // The tempo Ctrl+S saves: the one that drove the last frame, else the
+    // held one (0: none).
+    double drivingBpm() const;
     // The tempo the plugin got on the last frame, and from where.
     const TempoStatus& tempoStatus() const { return tempoStatus_; }
 
@@ -197,6 +207,15 @@ class PlaySession {
     LinkSession link_;
     TempoSource liveDrove_ = TempoSource::None;  // for the line that says which source drives
     TempoStatus tempoStatus_;
+    // Nudges of the sources whose beat is not ours to move, in seconds.
+    double midiClockNudge_ = 0.0, audioNudge_ = 0.0;
+    // A tempo set by hand while MIDI clock or live audio drives is held for
+    // when it stops: a line says so, at most one a second.
+    void noteHeldTempo(double seconds);
+    double heldNoteAt_ = -1e9;
+    // The tempo and beat of the driving source, nudged and held from
+    // running back, into tempoStatus_.
+    void driveTempo(TempoSource driving, const LiveTempo& heard, double seconds);
     // Live audio (--audio-in); while it hears a beat it drives the tempo,
     // after Link and MIDI clock, before the held tempo.
     AudioInput audio_;

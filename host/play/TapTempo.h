@@ -30,6 +30,8 @@ class TapTempo {
     long bar(double seconds) const;
     // Moves the beat later (`seconds` above 0) or earlier, the tempo kept.
     void nudge(double seconds);
+    // Taps in the current run: from 2 on, each one set the tempo.
+    size_t tapsInRun() const { return taps_.size(); }
 
     static constexpr double kRunGap = 2.0;
     // The tempos the player sets outright (typed, x2, /2, a preset's).

@@ -8,11 +8,16 @@ namespace host {
 
 std::array<char, 96> TempoStatus::text() const {
     std::array<char, 96> line{};
+    const long nudgedMs =
+        std::isfinite(nudged) ? std::lround(std::clamp(nudged, -1e6, 1e6) * 1000.0) : 0;
     if (!(bpm > 0.0)) {
         std::snprintf(line.data(), line.size(), "Tempo: %s", tempoSourceText(TempoSource::None));
     } else if (source == TempoSource::Link) {
         std::snprintf(line.data(), line.size(), "Tempo: Link, %.1f bpm, %zu %s", bpm, peers,
                       peers == 1 ? "peer" : "peers");
+    } else if (nudgedMs != 0) {
+        std::snprintf(line.data(), line.size(), "Tempo: %s, %.1f bpm, nudged %+ld ms",
+                      tempoSourceText(source), bpm, nudgedMs);
     } else {
         std::snprintf(line.data(), line.size(), "Tempo: %s, %.1f bpm", tempoSourceText(source),
                       bpm);

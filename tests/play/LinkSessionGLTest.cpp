@@ -12,13 +12,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/instance/PresetFile.h"
 #include "host/play/PlaySession.h"
 #include "tests/support/GLTestContext.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -199,7 +203,48 @@ class LinkSessionGLTest : public testsupport::GLTest {
 
     double peerBpm() const { return peer.captureAppSessionState().tempo(); }
 
+    // The peer at `bpm` with a bar line at the time returned, and the player
+    // on it.
+    double peerSetsTheGrid(double bpm) {
+        const double zero = peerSeconds() + 0.1;
+        auto state = peer.captureAppSessionState();
+        state.setTempo(bpm, peer.clock().micros());
+        state.forceBeatAtTime(0.0, microseconds(static_cast<long long>(zero * 1e6)), 4.0);
+        peer.commitAppSessionState(state);
+        EXPECT_TRUE(runUntil([&] { return std::abs(session.tempoStatus().bpm - bpm) < 0.01; }, 5.0))
+            << "the player's tempo stayed at " << session.tempoStatus().bpm;
+        return zero;
+    }
+
+    // How far, in beats, the peer's beat now lies from a grid with beat 0
+    // at `zero` (seconds) at `bpm`.
+    double peerOffGrid(double zero, double bpm) const {
+        const auto now = peer.clock().micros();
+        const double beat = peer.captureAppSessionState().phaseAtTime(now, 4.0);
+        const double want = (std::chrono::duration<double>(now).count() - zero) * bpm / 60.0;
+        const double off = (beat - want) / 4.0;
+        return 4.0 * std::abs(off - std::floor(off + 0.5));
+    }
+
+    // The same for the bar phase the plugin got on the last frame, in bars.
+    double playerOffGrid(double zero, double bpm) const {
+        const double bars = (origin + clock - zero) * bpm / 240.0;
+        const double off = session.tempoStatus().barPhase - (bars - std::floor(bars));
+        return std::abs(off - std::floor(off + 0.5));
+    }
+
+    std::string savedTempo() {
+        const std::string path = (scratch.path() / "saved.json").string();
+        std::string error;
+        EXPECT_TRUE(session.savePreset(path, &error)) << error;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return std::to_string(host::presetBpm(text.str()));
+    }
+
     ableton::Link peer{100.0};
+    testsupport::ScratchFolder scratch{"pyrovane-link"};
     host::PlaySession session;
     lo_address address = nullptr;
     double clock = 0.0, origin = -1.0;
@@ -210,13 +255,7 @@ class LinkSessionGLTest : public testsupport::GLTest {
 TEST_F(LinkSessionGLTest, AutoFireLandsOnTheSessionsBeatsAndBarLines) {
     start(false);
     // The peer sets 140 bpm and a bar line at a time of its choosing.
-    const double zero = peerSeconds() + 0.1;
-    auto state = peer.captureAppSessionState();
-    state.setTempo(140.0, peer.clock().micros());
-    state.forceBeatAtTime(0.0, microseconds(static_cast<long long>(zero * 1e6)), 4.0);
-    peer.commitAppSessionState(state);
-    ASSERT_TRUE(runUntil([&] { return std::abs(session.tempoStatus().bpm - 140.0) < 0.01; }, 5.0))
-        << "the player's tempo stayed at " << session.tempoStatus().bpm;
+    const double zero = peerSetsTheGrid(140.0);
     runUntil([] { return false; }, 0.3);
     EXPECT_STREQ(session.tempoStatus().text().data(), "Tempo: Link, 140.0 bpm, 1 peer");
 
@@ -254,6 +293,73 @@ TEST_F(LinkSessionGLTest, OscBpmAndTapsInThePlayerSetThePeersTempo) {
     }
     EXPECT_TRUE(runUntil([&] { return std::abs(peerBpm() - 120.0) < 0.01; }, 5.0))
         << "the peer's tempo is " << peerBpm();
+
+    // The peer goes to 100 on its own; taps at the 120 the player still
+    // holds give the session 120 again.
+    auto state = peer.captureAppSessionState();
+    state.setTempo(100.0, peer.clock().micros());
+    peer.commitAppSessionState(state);
+    ASSERT_TRUE(runUntil([&] { return std::abs(session.tempoStatus().bpm - 100.0) < 0.01; }, 5.0));
+    // A new run of taps, after the pause that ends the last.
+    tapAt = std::max(clock, tapAt + host::TapTempo::kRunGap);
+    for (int taps = 0; taps < 4;) {
+        frame();
+        if (clock >= tapAt) {
+            session.tap(tapAt);
+            tapAt += 0.5;
+            ++taps;
+        }
+    }
+    EXPECT_TRUE(runUntil([&] { return std::abs(peerBpm() - 120.0) < 0.01; }, 5.0))
+        << "the peer's tempo is " << peerBpm();
+}
+
+TEST_F(LinkSessionGLTest, NudgeMovesEveryPeersBeatGrid) {
+    start(false);
+    const double zero = peerSetsTheGrid(120.0);
+    ASSERT_LT(peerOffGrid(zero, 120.0), 0.01);
+    // The player nudges the grid it sees: first it must see the peer's.
+    ASSERT_TRUE(runUntil([&] { return playerOffGrid(zero, 120.0) < 0.0025; }, 5.0))
+        << "the player's bar phase is " << playerOffGrid(zero, 120.0) << " bars off";
+    // Five clicks of "+": the session's beat 100 ms later, for the peer too;
+    // then two of "-": 60 ms later in all.
+    for (const auto& [clicks, later] : {std::pair{5, 0.1}, std::pair{-2, 0.06}}) {
+        for (int i = 0; i < std::abs(clicks); ++i)
+            session.nudgeTempo(clicks > 0 ? 0.02 : -0.02);
+        EXPECT_TRUE(runUntil([&] { return peerOffGrid(zero + later, 120.0) < 0.01; }, 3.0))
+            << later << " s later: the peer's beat is " << peerOffGrid(zero + later, 120.0)
+            << " beats off";
+        runUntil([] { return false; }, 0.3);
+        EXPECT_LT(peerOffGrid(zero + later, 120.0), 0.01) << later << " s later";
+        // And the plugin's bar phase follows the moved grid.
+        for (int frames = 0; frames < 15; ++frames) {
+            frame();
+            EXPECT_LT(playerOffGrid(zero + later, 120.0), 0.0025) << later << " s later";
+        }
+    }
+    EXPECT_DOUBLE_EQ(peerBpm(), 120.0);
+}
+
+TEST_F(LinkSessionGLTest, CtrlSSavesTheSessionsTempoAndARecalledOneLeavesTheSession) {
+    start(false);
+    peerSetsTheGrid(140.0);
+    // The player holds no tempo of its own (no --bpm): Ctrl+S saves the
+    // session's.
+    EXPECT_EQ(savedTempo(), std::to_string(140.0));
+
+    const std::string preset = (scratch.path() / "at-90.json").string();
+    std::string error;
+    ASSERT_TRUE(host::writePresetFile(
+        preset,
+        host::presetJson(session.library().name(), session.params(), session.values(), 90.0),
+        &error))
+        << error;
+    ASSERT_TRUE(session.recallFile(preset, clock));
+    runUntil([] { return false; }, 1.0);
+    EXPECT_EQ(session.tempoSource(), host::TempoSource::Preset);
+    EXPECT_DOUBLE_EQ(peerBpm(), 140.0);
+    EXPECT_STREQ(session.tempoStatus().text().data(), "Tempo: Link, 140.0 bpm, 1 peer");
+    EXPECT_EQ(savedTempo(), std::to_string(140.0));
 }
 
 }  // namespace

@@ -12,9 +12,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
+#include "host/instance/PresetFile.h"
 #include "host/play/PlaySession.h"
 #include "tests/support/GLTestContext.h"
 #include "tests/support/ScratchFolder.h"
@@ -100,6 +103,17 @@ class ShowControlGLTest : public testsupport::GLTest {
                            sizeof to),
                   static_cast<ssize_t>(bytes.size()));
         ::close(sock);
+    }
+
+    // The tempo Ctrl+S saves with a preset.
+    double savedBpm() {
+        const std::string path = (dir / "saved.json").string();
+        std::string error;
+        EXPECT_TRUE(session.savePreset(path, &error)) << error;
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return host::presetBpm(text.str());
     }
 
     testsupport::ScratchFolder scratch{"pyrovane-show-control"};
@@ -304,6 +318,81 @@ TEST_F(ShowControlGLTest, MidiClockOnTheControlPortDrivesTheBeatWhileItPulses) {
         clock += 1.0 / 60.0;
     }
     EXPECT_EQ(logLines("tempo from taps and /bpm"), 1u);
+}
+
+TEST_F(ShowControlGLTest, UnderMidiClockNudgeMovesOurBeatAndCtrlSSavesTheClocksTempo) {
+    host::PlayOptions withMidi = options();
+    withMidi.midi = true;
+    withMidi.midiMapPath = (dir / "map.json").string();
+    testing::internal::CaptureStderr();
+    std::string error;
+    const bool started = session.start(withMidi, &error);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << error;
+    // 120 bpm, four pulses every five frames; the bar phase is read on the
+    // frame that takes a group, where it is the pulses counted since Start.
+    // The phase never runs back by a little (a new bar from Start, or the
+    // source changing, may jump): "Auto Fire" would count a beat twice.
+    int pulses = 0;
+    float before = 0.0f;
+    auto play = [&](int groups) {
+        for (int frame = 1; frame <= 5 * groups; ++frame) {
+            if (frame % 5 == 0) {
+                for (int i = 0; i < 4; ++i)
+                    session.midiInput().push({0xF8});
+                pulses += 4;
+            }
+            ASSERT_TRUE(session.frame(clock, &error)) << error;
+            clock += 1.0 / 60.0;
+            const float now = session.tempoStatus().barPhase;
+            const float back = before - now;
+            EXPECT_FALSE(back > 0.0f && back < 0.125f) << "from " << before << " back to " << now;
+            before = now;
+        }
+    };
+    auto barPhaseOff = [&](double nudged) {
+        const double bars = (pulses - 1) / 96.0 - nudged * 120.0 / 240.0;
+        const double off = session.tempoStatus().barPhase - (bars - std::floor(bars));
+        return std::abs(off - std::floor(off + 0.5));
+    };
+    session.midiInput().push({0xFA});
+    play(16);
+    EXPECT_STREQ(session.tempoStatus().text().data(), "Tempo: MIDI clock, 120.0 bpm");
+    EXPECT_LT(barPhaseOff(0.0), 1e-4);
+
+    // The BPM field sets the held tempo; the clock still drives, and it is
+    // the clock's tempo that Ctrl+S saves.
+    session.setBpm(90.0, clock, host::TempoSource::Typed);
+    play(1);
+    EXPECT_EQ(session.tempoSource(), host::TempoSource::Typed);
+    EXPECT_EQ(logLines("MIDI clock drives the tempo; 90.0 bpm is held for when it stops"), 1u);
+    EXPECT_STREQ(session.tempoStatus().text().data(), "Tempo: MIDI clock, 120.0 bpm");
+    EXPECT_DOUBLE_EQ(savedBpm(), 120.0);
+
+    // Two clicks of "+": our beat 40 ms after the clock's.
+    session.nudgeTempo(0.02);
+    session.nudgeTempo(0.02);
+    play(2);
+    EXPECT_LT(barPhaseOff(0.04), 1e-4) << session.tempoStatus().barPhase;
+    EXPECT_STREQ(session.tempoStatus().text().data(),
+                 "Tempo: MIDI clock, 120.0 bpm, nudged +40 ms");
+
+    // The clock stops: the held tempo drives and is what Ctrl+S saves; a
+    // nudge now moves the held beat, and the clock's offset waits for it.
+    for (int frame = 0; frame < 40; ++frame) {
+        ASSERT_TRUE(session.frame(clock, &error)) << error;
+        clock += 1.0 / 60.0;
+    }
+    EXPECT_STREQ(session.tempoStatus().text().data(), "Tempo: BPM field, 90.0 bpm");
+    EXPECT_DOUBLE_EQ(savedBpm(), 90.0);
+    session.nudgeTempo(-0.02);
+    session.midiInput().push({0xFA});
+    pulses = 0;
+    before = 0.0f;
+    play(16);
+    EXPECT_STREQ(session.tempoStatus().text().data(),
+                 "Tempo: MIDI clock, 120.0 bpm, nudged +40 ms");
+    EXPECT_LT(barPhaseOff(0.04), 1e-4) << session.tempoStatus().barPhase;
 }
 
 }  // namespace

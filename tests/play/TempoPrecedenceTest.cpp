@@ -3,6 +3,8 @@
 // the status line the panel shows for it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "host/play/TempoPrecedence.h"
 #include "host/play/TempoStatus.h"
 
@@ -50,6 +52,12 @@ TEST(TempoPrecedenceTest, TheStatusLineSaysWhichSourceDrivesAndAtWhatTempo) {
         {{TempoSource::Link, 90.0, 0.99f, 0}, "Tempo: Link, 90.0 bpm, 0 peers", 4},
         {{TempoSource::MidiClock, 120.0, 0.5f, 0}, "Tempo: MIDI clock, 120.0 bpm", 3},
         {{TempoSource::CommandLine, 97.5, 0.0f, 0}, "Tempo: --bpm, 97.5 bpm", 1},
+        // Our beat against a source that is not ours to move.
+        {{TempoSource::Audio, 124.0, 0.3f, 0, -0.06},
+         "Tempo: live audio, 124.0 bpm, nudged -60 ms",
+         2},
+        {{TempoSource::MidiClock, 120.0, 0.3f, 0, 0.0004}, "Tempo: MIDI clock, 120.0 bpm", 2},
+        {{TempoSource::MidiClock, 120.0, 0.3f, 0, std::nan("")}, "Tempo: MIDI clock, 120.0 bpm", 2},
         {{TempoSource::None, 0.0, 0.0f, 0}, "Tempo: the effect's own 120 bpm", 0},
         // No tempo reads as none, whatever source is named.
         {{TempoSource::Tap, 0.0, 0.5f, 0}, "Tempo: the effect's own 120 bpm", 0},
