@@ -352,7 +352,12 @@ void main() {
     // Where hot gas or smoke meets air (the step in T + S / 2 across the
     // cell's neighbours), the curl of an animated noise about six cells
     // across, drifting up, and a stronger vorticity confinement tear the
-    // edge into tongues; the calm body and the still air feel neither.
+    // edge into tongues; the calm body and the still air feel neither. Where
+    // hot gas leads into the air (the flow crosses the temperature step
+    // towards the cold side: the cap of a rising plume), the confinement is
+    // five times as strong, so the cap curls into tongues instead of rising
+    // as a smooth dome. The noise stays as it is there: torn harder, a short
+    // burst mixes into the air and loses its light.
     vec4 sl = texelFetch(uScal, left(c), 0);
     vec4 sr = texelFetch(uScal, right(c), 0);
     vec4 sb = texelFetch(uScal, below(c), 0);
@@ -365,7 +370,10 @@ void main() {
         vec2 g1 = noiseGradient(q);
         vec2 g2 = noiseGradient(q * 2.03 + vec2(7.1, -uTime * 4.0)) * 2.03;
         vec2 gn = g1 + 0.5 * g2;
-        f += (vec2(gn.y, -gn.x) * uEdge * ref + uEdgeVort * vec2(g.y, -g.x) * w) * e;
+        vec2 gT = 0.5 * vec2(sr.x - sl.x, sa.x - sb.x);
+        float lead = -dot(gT, v) / (length(gT) * length(v) + 1e-5);
+        float front = 1.0 + 4.0 * smoothstep(0.0, 0.5, lead) * clamp(length(gT) * 4.0, 0.0, 1.0);
+        f += (vec2(gn.y, -gn.x) * uEdge * ref + uEdgeVort * vec2(g.y, -g.x) * w * front) * e;
     }
 
     v = v + uDt * f;

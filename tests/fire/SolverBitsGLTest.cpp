@@ -60,39 +60,40 @@ struct Checkpoint {
     uint64_t hashes[kTargets];
 };
 
-// Recorded on llvmpipe with the edge turbulence, the softened gas/air step
-// and the nozzle's ragged far end; see the file comment.
+// Recorded on llvmpipe with the edge turbulence, the softened gas/air step,
+// the nozzle's ragged far end and the stronger confinement at the leading
+// front; see the file comment.
 const Checkpoint kExpected[] = {
     {20,
      1,
-     {0xdb7be5ff62b50ccdull, 0xc20e94ef10c86377ull, 0xf3df1dff207a2f61ull, 0xd27f27e3f9591742ull,
-      0x10f2742a7f0c766eull, 0x3132ba6431bc1de3ull, 0xd31961036955d5e0ull, 0x65d096937e056467ull,
+     {0xda40239fca036b2full, 0x686aad5957b5727eull, 0xf3df1dff207a2f61ull, 0xd27f27e3f9591742ull,
+      0x6916bac54b5d47fcull, 0x7c126d706b85cb49ull, 0x3334d44345856760ull, 0x65d096937e056467ull,
       0xb8b9d5aa02164476ull, 0x643550a2327b7169ull}},
     {20,
      10,
-     {0xfe0a8c3889b22944ull, 0xdf0e147e6632f777ull, 0x14de7b06ee791669ull, 0x4110404da837e100ull,
-      0x7b14af6115a7f625ull, 0x9a86a9dd8a921083ull, 0x484dd92bb6241c1aull, 0x6870bc71b8942fe8ull,
-      0x47f5f4cb4bf5d6c4ull, 0xbee6b364b30e16c3ull}},
+     {0xbc3c3860f9aa7d77ull, 0x736cde37e4438977ull, 0x8f6778b92f2fe767ull, 0x200db417f5746f0full,
+      0x23475248a59a8b67ull, 0x338cf693e58d246aull, 0x67ce8c67b5a2ec21ull, 0xa4baecab0e2fc9c9ull,
+      0xb7a54b859e9ccc1cull, 0x5b20c6db235d83acull}},
     {20,
      100,
-     {0xa81c4af06ee84418ull, 0xc351c9b435f55408ull, 0xc921832b36a22068ull, 0x6b3aec0428412d59ull,
-      0x4cf2a7d173a42696ull, 0x0bd1f8ea55615a1eull, 0xa12df34eceab810dull, 0xc13225e2e28ac902ull,
-      0x1e8263a8da51d4c8ull, 0xc6855ace9dfe40bbull}},
+     {0xcc107ed2338a9d45ull, 0x4092d8dbdd60eefdull, 0x23ad21ecc23f222bull, 0x85e154b840a223b7ull,
+      0x9d0db957bc569140ull, 0x299f12d6be0bf743ull, 0xb0140da872fea4d4ull, 0xac53437477e7c8d8ull,
+      0x17bfbc596ecbae47ull, 0x51b41ffefa41ca13ull}},
     {7,
      1,
-     {0xdb7be5ff62b50ccdull, 0xa531184714e2164full, 0xf3df1dff207a2f61ull, 0xd27f27e3f9591742ull,
-      0xed034c6ea0126505ull, 0xec6877656aa62980ull, 0xd31961036955d5e0ull, 0x65d096937e056467ull,
+     {0xda40239fca036b2full, 0x0894f8ced3db3621ull, 0xf3df1dff207a2f61ull, 0xd27f27e3f9591742ull,
+      0xa7c297e47f72b703ull, 0x6a11d91575aa9530ull, 0x3334d44345856760ull, 0x65d096937e056467ull,
       0xb8b9d5aa02164476ull, 0x643550a2327b7169ull}},
     {7,
      10,
-     {0xb0d5811f693d7c2dull, 0xaa31832dee86df56ull, 0xa74e87c9cbe3e37dull, 0x4e5ed00e2321a259ull,
-      0x70720dde50a0b597ull, 0x62845a2010ed330aull, 0xf4554ee06f7a80f1ull, 0xed7317574f537795ull,
-      0x8f36436fa9ff7e62ull, 0xdf9a96526bc930e2ull}},
+     {0x9ebad7e6c3e70c0full, 0x4cb374964c89d9d1ull, 0x6fd193bd5d876512ull, 0xa5d22db36830a32bull,
+      0x7dcc0aa4552b3ce1ull, 0x132c4f72cbd7b54full, 0x0b64e4e871f0da16ull, 0x9b98882bbefa2e5aull,
+      0xbfae8c15727395a8ull, 0x75d47cff66424a4bull}},
     {7,
      100,
-     {0x44623d714ab8d110ull, 0x397c639e21b58cc4ull, 0x4390c31078bde4daull, 0x901f9a38a3fbf0ffull,
-      0x9f4cef8f33df991dull, 0x6ea0fc13af3fc8d9ull, 0x49e4618d8e186143ull, 0x687856dafb5d563dull,
-      0x2db6d69ac6700516ull, 0x55a5c95b2ae47712ull}},
+     {0xc2ad3d26d1b81620ull, 0xce595d70e04bf047ull, 0x95c33388c34fae13ull, 0xb09d518cac6879f1ull,
+      0x7931d9f60a323580ull, 0x1f57f539abe38264ull, 0xbdb15c6ea2521a2full, 0x4cdfc82d9a4ca571ull,
+      0x536e0799a53862ebull, 0x20d566a668a2b5abull}},
 };
 
 class SolverBitsGLTest : public testsupport::GLTest {

@@ -102,13 +102,14 @@ TEST_F(MusicRenderTest, AutoFireOnTheBeatStartsFireWithinTwoFramesOfEveryKick) {
 
     // Fire starts where many warm pixels appear at once, at least twice as
     // many as in any of the three frames before. A 0.05 s jet whose nozzle
-    // has a ragged far end warms 12 to 30 new pixels in its first frame.
+    // has a ragged far end and whose leading front curls warms 9 to 45 new
+    // pixels in its first frame.
     std::vector<int> starts;
     for (size_t f = 1; f < fresh.size(); ++f) {
         const size_t from = f >= 3 ? f - 3 : 0;
         const int recent = *std::max_element(fresh.begin() + static_cast<long>(from),
                                              fresh.begin() + static_cast<long>(f));
-        if (fresh[f] >= 10 && fresh[f] >= 2 * recent)
+        if (fresh[f] >= 8 && fresh[f] >= 2 * recent)
             starts.push_back(static_cast<int>(f));
     }
     std::string seen;
