@@ -259,8 +259,10 @@ TEST_F(CompositeProgramGLTest, HazeDisplacesTheInputOnlyWhereThereIsHeat) {
             const size_t i = (static_cast<size_t>(y) * size + x) * 4;
             if (x < size / 2 - 4 && still[i] != hazy[i])
                 ++changedInHeat;
-            // Four texels past the edge of the fire the blurred taps see no heat.
-            if (x >= size / 2 + 4) {
+            // Four texels past the edge of the fire the blurred taps see no
+            // heat; read filtered from half the resolution, the heat reaches
+            // one texel further.
+            if (x >= size / 2 + 5) {
                 ASSERT_EQ(still[i], hazy[i]) << "shimmer without heat at x " << x << " y " << y;
             }
             ASSERT_EQ(black[i], blackStill[i]) << "haze acted over black at x " << x << " y " << y;
