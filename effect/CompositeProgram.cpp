@@ -158,6 +158,7 @@ void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuf
         half.fireTexture = uniforms.fireTexture;
         half.glow = uniforms.glow;
         half.shimmer = variant == kCompositeFireHaze;
+        half.sparks = uniforms.sparks;
         half.time = uniforms.time;
         half.texelX = uniforms.texelX;
         half.texelY = uniforms.texelY;

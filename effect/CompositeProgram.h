@@ -35,6 +35,7 @@ struct CompositeUniforms {
     float time = 0.0f;
     float texelX = 1.0f, texelY = 1.0f;  // 1 / internal size
     bool hasFire = false;
+    bool sparks = false;  // sparks among the fire, whose glow is read finer
 };
 
 // The variant that computes what the whole body computes for `uniforms`.

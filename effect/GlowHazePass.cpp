@@ -60,8 +60,10 @@ bool GlowHazePass::init() {
     }
     if (emptyVertexArray_ == 0)
         glGenVertexArrays(1, &emptyVertexArray_);
-    if (bothFramebuffer_ == 0)
-        glGenFramebuffers(1, &bothFramebuffer_);
+    for (Targets& t : targets_) {
+        if (t.both == 0)
+            glGenFramebuffers(1, &t.both);
+    }
     return built;
 }
 
@@ -80,34 +82,36 @@ void GlowHazePass::release() {
     for (ShaderProgram& program : programs_)
         program.release();
     locations_ = {};
-    glow_.release();
-    push_.release();
-    if (bothFramebuffer_ != 0)
-        glDeleteFramebuffers(1, &bothFramebuffer_);
-    bothFramebuffer_ = 0;
-    attachedGlow_ = attachedPush_ = 0;
+    for (Targets& t : targets_) {
+        t.glow.release();
+        t.push.release();
+        if (t.both != 0)
+            glDeleteFramebuffers(1, &t.both);
+        t.both = 0;
+        t.attachedGlow = t.attachedPush = 0;
+    }
+    drawn_ = 0;
     if (emptyVertexArray_ != 0)
         glDeleteVertexArrays(1, &emptyVertexArray_);
     emptyVertexArray_ = 0;
 }
 
-bool GlowHazePass::ensureTargets(int width, int height, PassCache& cache) {
-    const bool resized = glow_.width() != width || glow_.height() != height ||
-                         push_.width() != width || push_.height() != height;
+bool GlowHazePass::ensureTargets(Targets& t, int width, int height, PassCache& cache) {
+    const bool resized = t.glow.width() != width || t.glow.height() != height ||
+                         t.push.width() != width || t.push.height() != height;
     if (resized)
         cache.forget();  // the targets are bound while they are made
-    if (!glow_.ensure(width, height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) ||
-        !push_.ensure(width, height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE) ||
-        bothFramebuffer_ == 0)
+    if (!t.glow.ensure(width, height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE) ||
+        !t.push.ensure(width, height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE) || t.both == 0)
         return false;
-    if (attachedGlow_ == glow_.texture.name && attachedPush_ == push_.texture.name)
+    if (t.attachedGlow == t.glow.texture.name && t.attachedPush == t.push.texture.name)
         return true;
     // The texture names survive a resize, so this runs once per pair of names.
     cache.forget();
-    glBindFramebuffer(GL_FRAMEBUFFER, bothFramebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glow_.texture.name,
+    glBindFramebuffer(GL_FRAMEBUFFER, t.both);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.glow.texture.name,
                            0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, push_.texture.name,
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, t.push.texture.name,
                            0);
     const GLenum outputs[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, outputs);
@@ -115,24 +119,29 @@ bool GlowHazePass::ensureTargets(int width, int height, PassCache& cache) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         hostLog("TOLIX fbo incomplete 0x%x (glow and shimmer, %dx%d)", status, width, height);
-        attachedGlow_ = attachedPush_ = 0;
+        t.attachedGlow = t.attachedPush = 0;
         return false;
     }
-    attachedGlow_ = glow_.texture.name;
-    attachedPush_ = push_.texture.name;
+    t.attachedGlow = t.glow.texture.name;
+    t.attachedPush = t.push.texture.name;
     return true;
 }
 
 bool GlowHazePass::draw(const GlowHazeUniforms& uniforms, PassCache& cache) {
     // Half the internal resolution: the taps and the noise change over many
     // internal pixels, so the filtered read in the composite differs from
-    // what each pixel would compute by far less than the eye sees.
-    const int width = std::max(1, static_cast<int>(std::lround(0.5 / uniforms.texelX)));
+    // what each pixel would compute by far less than the eye sees. Sparks are
+    // points a pixel or two across, whose four glow dots a half-resolution
+    // read would smear in both directions: with sparks the width is kept.
+    const double across = uniforms.sparks ? 1.0 : 0.5;
+    const int width = std::max(1, static_cast<int>(std::lround(across / uniforms.texelX)));
     const int height = std::max(1, static_cast<int>(std::lround(0.5 / uniforms.texelY)));
     const int variant = uniforms.shimmer ? 1 : 0;
     const ShaderProgram& program = programs_[variant];
-    if (program.program() == 0 || !ensureTargets(width, height, cache))
+    Targets& t = targets_[uniforms.sparks ? 1 : 0];
+    if (program.program() == 0 || !ensureTargets(t, width, height, cache))
         return false;
+    drawn_ = uniforms.sparks ? 1 : 0;
     const GLuint p = program.program();
     const Locations& l = locations_[variant];
     glProgramUniform2f(p, l.texel, uniforms.texelX, uniforms.texelY);
@@ -143,7 +152,7 @@ bool GlowHazePass::draw(const GlowHazeUniforms& uniforms, PassCache& cache) {
     row.program = &program;
     row.textures[0] = texture2D(uniforms.fireTexture);
     row.blend = Blend::kOff;
-    row.framebuffer = uniforms.shimmer ? bothFramebuffer_ : glow_.framebuffer;
+    row.framebuffer = uniforms.shimmer ? t.both : t.glow.framebuffer;
     row.viewport = {0, 0, width, height};
     if (!applyPass(row, cache))
         return false;
