@@ -1,12 +1,12 @@
 // "pyrovane-glow": the composite's glow and heat shimmer at half the internal
 // resolution, drawn before it. The four blurred fire taps are read once per
 // half-resolution texel (half the height only, in frames with sparks) instead
-// of once per output pixel, and give the glow's
-// light (RGBA16F, 0.45 x "Glow" x the taps' mean) and, while the picture
-// shimmers, the push of the shimmer (RG16F, its value noise times the heat of
-// the taps, in the same draw as a second output). The composite reads both
-// filtered: the blur and the noise change over many pixels, so the filtered
-// read is close to what every pixel would compute.
+// of once per output pixel, and give the glow's light (RGBA16F, 0.45 x "Glow"
+// x the taps' mean) and, while the picture shimmers, the shimmer's push
+// (RG16F, its value noise times the heat of the taps, a second output of the
+// same draw). The composite reads both filtered: the blur and the noise change
+// over many pixels, so the filtered read is close to what every pixel would
+// compute.
 #pragma once
 
 #include <array>
