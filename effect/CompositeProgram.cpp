@@ -2,8 +2,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "gl/FullscreenTriangle.h"
@@ -19,18 +17,18 @@ const char* const kVariantDefines[kCompositeVariantCount] = {
     "#define COMPOSITE_INPUT_ONLY\n",
     "",
     "#define COMPOSITE_FIRE\n",
-    "#define COMPOSITE_FIRE\n#define COMPOSITE_TAPS\n",
+    "#define COMPOSITE_FIRE\n#define COMPOSITE_GLOW\n",
+    "#define COMPOSITE_FIRE\n#define COMPOSITE_GLOW\n#define COMPOSITE_SHIMMER\n",
 };
 
 const char* const kCompositeFragmentBody = R"GLSL(
 uniform sampler2D uIn;
 uniform sampler2D uFire;
-uniform sampler2D uWarp;
+uniform sampler2D uGlowLight;
+uniform sampler2D uPush;
 uniform vec2 uMaxUV;
 uniform int uMode;
-uniform float uGlow;
-uniform float uHaze;
-uniform vec2 uTexel;
+uniform vec2 uReach;  // the shimmer's push at full heat, in texture units
 
 in vec2 vUV;
 out vec4 fragColor;
@@ -46,27 +44,16 @@ void main() {
 #else
 void main() {
     vec4 f = vec4(0.0);
-    vec3 g = vec3(0.0);
     vec2 uv = vUV;
 #ifdef COMPOSITE_FIRE
     f = texture(uFire, vUV);
-#ifdef COMPOSITE_TAPS
-    if (uGlow > 0.0 || uHaze > 0.0) {
-        vec2 dx = vec2(4.0 * uTexel.x, 0.0);
-        vec2 dy = vec2(0.0, 4.0 * uTexel.y);
-        g = (texture(uFire, vUV + dx).rgb + texture(uFire, vUV - dx).rgb +
-             texture(uFire, vUV + dy).rgb + texture(uFire, vUV - dy).rgb) * 0.25;
-        f.rgb += g * 0.45 * uGlow;
-    }
-
-    if (uMode == OUTPUT_OVER_INPUT && uHaze > 0.0) {
-        // Heat from the blurred fire decides how far the picture shimmers.
-        float h = clamp(dot(g, vec3(0.5, 0.35, 0.15)) * 1.5, 0.0, 1.0);
-        // The shimmer's direction, smooth over many pixels, comes from the
-        // half-resolution warp pass.
-        vec2 w = texture(uWarp, vUV).xy;
-        uv += w * uTexel * 14.0 * uHaze * h;
-    }
+#ifdef COMPOSITE_GLOW
+    // The blurred fire's light, drawn at half the resolution.
+    f.rgb += texture(uGlowLight, vUV).rgb;
+#ifdef COMPOSITE_SHIMMER
+    // The picture shimmers as far as the heat there and its noise say.
+    uv += texture(uPush, vUV).xy * uReach;
+#endif
 #endif
 #endif
 
@@ -86,21 +73,6 @@ void main() {
 #endif
 )GLSL";
 
-const char* const kHazeWarpFragmentShader = R"GLSL(
-uniform vec2 uTexel;  // 1 / internal size, as the composite sees it
-uniform float uTime;
-
-in vec2 vUV;
-out vec4 fragColor;
-
-// Where the heat shimmer pushes the picture, -0.5 to 0.5 on each axis: value
-// noise of about 29 internal pixels a lattice cell, drifting up over time.
-void main() {
-    vec2 q = (vUV / uTexel) * 0.035 + vec2(0.0, uTime * 2.2);
-    fragColor = vec4(vnoise(q) - 0.5, vnoise(q + vec2(17.3, 5.1)) - 0.5, 0.0, 1.0);
-}
-)GLSL";
-
 }  // namespace
 
 CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
@@ -109,9 +81,11 @@ CompositeVariant compositeVariant(const CompositeUniforms& uniforms) {
                    ? outputModeRow(uniforms.mode).withoutFire
                    : kCompositeNoFire;
     }
-    // Haze reads the blurred fire, so it needs the taps as much as glow does.
-    if (uniforms.glow > 0.0f || uniforms.haze > 0.0f)
-        return kCompositeFireTaps;
+    // The picture shimmers only where it shows.
+    if (uniforms.haze > 0.0f && uniforms.mode == kOutputOverInput)
+        return kCompositeFireHaze;
+    if (uniforms.glow > 0.0f)
+        return kCompositeFireGlow;
     return kCompositeFire;
 }
 
@@ -128,10 +102,7 @@ bool CompositeProgram::init() {
                                                 kGLSLPrelude, kCompositeFragmentBody});
         built = linked && fetchLocations(static_cast<CompositeVariant>(v)) && built;
     }
-    const bool warpLinked =
-        warpProgram_.build("pyrovane-haze", {kFullscreenVertexShader},
-                           {kGLSLVersion, kGLSLPrelude, kHazeWarpFragmentShader});
-    built = warpLinked && fetchWarpLocations() && built;
+    built = glowHaze_.init() && built;
     if (emptyVertexArray_ == 0)
         glGenVertexArrays(1, &emptyVertexArray_);
     return built;
@@ -142,23 +113,13 @@ bool CompositeProgram::fetchLocations(CompositeVariant variant) {
     const bool copy = variant == kCompositeInputOnly;
     const bool samplers = program.pointSamplers({{"uIn", 0},
                                                  {"uFire", 1, variant < kCompositeFire},
-                                                 {"uWarp", 2, variant != kCompositeFireTaps}});
+                                                 {"uGlowLight", 2, variant < kCompositeFireGlow},
+                                                 {"uPush", 3, variant != kCompositeFireHaze}});
     UniformFetch at(program);
     Locations& l = locations_[variant];
     l.maxUV = at("uMaxUV");
     l.mode = copy ? -1 : at("uMode");
-    const bool taps = variant == kCompositeFireTaps;
-    l.glow = taps ? at("uGlow") : -1;
-    l.haze = taps ? at("uHaze") : -1;
-    l.texel = taps ? at("uTexel") : -1;
-    return samplers && at.complete();
-}
-
-bool CompositeProgram::fetchWarpLocations() {
-    const bool samplers = warpProgram_.pointSamplers({});
-    UniformFetch at(warpProgram_);
-    warpLocations_.texel = at("uTexel");
-    warpLocations_.time = at("uTime");
+    l.reach = variant == kCompositeFireHaze ? at("uReach") : -1;
     return samplers && at.complete();
 }
 
@@ -166,22 +127,23 @@ void CompositeProgram::release() {
     for (ShaderProgram& program : variants_)
         program.release();
     locations_ = {};
-    warpProgram_.release();
-    warpLocations_ = {};
-    warp_.release();
+    glowHaze_.release();
     if (emptyVertexArray_ != 0)
         glDeleteVertexArrays(1, &emptyVertexArray_);
     emptyVertexArray_ = 0;
 }
 
-PassState CompositeProgram::pass(const CompositeUniforms& uniforms, uint32_t framebuffer,
-                                 const Viewport& viewport, bool warped) const {
+PassState CompositeProgram::pass(CompositeVariant variant, const CompositeUniforms& uniforms,
+                                 uint32_t framebuffer, const Viewport& viewport) const {
     PassState row;
     row.label = "pyrovane-comp";
-    row.program = &variants_[compositeVariant(uniforms)];
+    row.program = &variants_[variant];
     row.textures[0] = texture2D(uniforms.inputTexture);
     row.textures[1] = texture2D(uniforms.fireTexture);
-    row.textures[2] = texture2D(warped ? warp_.texture.name : 0u);
+    if (variant >= kCompositeFireGlow)
+        row.textures[2] = texture2D(glowHaze_.glowTexture());
+    if (variant == kCompositeFireHaze)
+        row.textures[3] = texture2D(glowHaze_.pushTexture());
     row.blend = Blend::kOff;
     row.framebuffer = framebuffer;
     row.viewport = viewport;
@@ -190,46 +152,30 @@ PassState CompositeProgram::pass(const CompositeUniforms& uniforms, uint32_t fra
 
 void CompositeProgram::draw(const CompositeUniforms& uniforms, uint32_t framebuffer,
                             const Viewport& viewport, PassCache& cache) {
-    const CompositeVariant variant = compositeVariant(uniforms);
-    const bool warped = variant == kCompositeFireTaps && uniforms.mode == kOutputOverInput &&
-                        uniforms.haze > 0.0f && drawWarp(uniforms, cache);
+    CompositeVariant variant = compositeVariant(uniforms);
+    if (variant >= kCompositeFireGlow) {
+        GlowHazeUniforms half;
+        half.fireTexture = uniforms.fireTexture;
+        half.glow = uniforms.glow;
+        half.shimmer = variant == kCompositeFireHaze;
+        half.sparks = uniforms.sparks;
+        half.time = uniforms.time;
+        half.texelX = uniforms.texelX;
+        half.texelY = uniforms.texelY;
+        // Without its half-resolution targets the fire shows without glow.
+        if (!glowHaze_.draw(half, cache))
+            variant = kCompositeFire;
+    }
     const GLuint p = variants_[variant].program();
     const Locations& l = locations_[variant];
     glProgramUniform2f(p, l.maxUV, uniforms.maxU, uniforms.maxV);
     glProgramUniform1i(p, l.mode, uniforms.mode);
-    glProgramUniform1f(p, l.glow, uniforms.glow);
-    // Without its noise the picture does not shimmer.
-    glProgramUniform1f(p, l.haze, warped ? uniforms.haze : 0.0f);
-    glProgramUniform2f(p, l.texel, uniforms.texelX, uniforms.texelY);
-    if (!applyPass(pass(uniforms, framebuffer, viewport, warped), cache))
+    glProgramUniform2f(p, l.reach, 14.0f * uniforms.haze * uniforms.texelX,
+                       14.0f * uniforms.haze * uniforms.texelY);
+    if (!applyPass(pass(variant, uniforms, framebuffer, viewport), cache))
         return;
     glBindVertexArray(emptyVertexArray_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-}
-
-bool CompositeProgram::drawWarp(const CompositeUniforms& uniforms, PassCache& cache) {
-    // Half the internal resolution: the noise changes over about 29 internal
-    // pixels, so the filtered read in the composite differs from the noise
-    // itself by far less than a pixel of shimmer.
-    const int width = std::max(1, static_cast<int>(std::lround(0.5 / uniforms.texelX)));
-    const int height = std::max(1, static_cast<int>(std::lround(0.5 / uniforms.texelY)));
-    if (warpProgram_.program() == 0 ||
-        !warp_.ensure(width, height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE))
-        return false;
-    const GLuint p = warpProgram_.program();
-    glProgramUniform2f(p, warpLocations_.texel, uniforms.texelX, uniforms.texelY);
-    glProgramUniform1f(p, warpLocations_.time, uniforms.time);
-    PassState row;
-    row.label = "pyrovane-haze";
-    row.program = &warpProgram_;
-    row.blend = Blend::kOff;
-    row.framebuffer = warp_.framebuffer;
-    row.viewport = {0, 0, width, height};
-    if (!applyPass(row, cache))
-        return false;
-    glBindVertexArray(emptyVertexArray_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    return true;
 }
 
 }  // namespace tolix

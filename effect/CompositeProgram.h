@@ -1,24 +1,25 @@
 // The last pass of every frame, "pyrovane-comp": the input picture (or black,
-// or nothing) with the frame's fire over it, glow from a blurred fire tap, and
-// a heat shimmer that displaces the picture behind hot gas, its noise drawn
-// first at half the resolution ("pyrovane-haze") and read filtered.
+// or nothing) with the frame's fire over it, glow from the blurred fire, and a
+// heat shimmer that displaces the picture behind hot gas. The glow's light and
+// the shimmer's push are drawn first at half the resolution ("pyrovane-glow",
+// GlowHazePass.h) and read filtered, one texel each.
 //
 // Most frames burn nothing, and then the pass is a plain copy of the input; a
 // software rasteriser pays for every instruction of a branch it does not
 // take, so the program comes in variants compiled from the same body: the
-// input alone, no fire in the other modes, the fire read, and the fire read
-// plus the four glow and haze taps. Each frame uses the cheapest variant that
-// gives the same output.
+// input alone, no fire in the other modes, the fire read, the fire plus the
+// glow, and the fire plus the glow and the shimmer. Each frame uses the
+// cheapest variant that gives the same output.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "effect/CompositeVariant.h"
+#include "effect/GlowHazePass.h"
 #include "effect/OutputMode.h"
 #include "gl/GLState.h"
 #include "gl/PassState.h"
-#include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
 
 namespace tolix {
@@ -34,6 +35,7 @@ struct CompositeUniforms {
     float time = 0.0f;
     float texelX = 1.0f, texelY = 1.0f;  // 1 / internal size
     bool hasFire = false;
+    bool sparks = false;  // sparks among the fire, whose glow is read finer
 };
 
 // The variant that computes what the whole body computes for `uniforms`.
@@ -52,13 +54,14 @@ class CompositeProgram {
     bool init();
     void release();
 
-    // The pass's row: the variant for `uniforms` with "uIn" on unit 0,
-    // "uFire" on unit 1 and the shimmer ("uWarp") on unit 2 when `warped`,
-    // blending off, into `framebuffer` over `viewport`.
-    PassState pass(const CompositeUniforms& uniforms, uint32_t framebuffer,
-                   const Viewport& viewport, bool warped = false) const;
-    // One full-screen triangle of that pass, after the shimmer's noise when
-    // the picture shimmers.
+    // The row of `variant`: "uIn" on unit 0, "uFire" on unit 1, the glow's
+    // light ("uGlowLight") on unit 2 and the shimmer's push ("uPush") on unit
+    // 3 where the variant reads them, blending off, into `framebuffer` over
+    // `viewport`.
+    PassState pass(CompositeVariant variant, const CompositeUniforms& uniforms,
+                   uint32_t framebuffer, const Viewport& viewport) const;
+    // One full-screen triangle of that pass, after the half-resolution glow
+    // and shimmer when the variant reads them (without them, the fire alone).
     void draw(const CompositeUniforms& uniforms, uint32_t framebuffer, const Viewport& viewport,
               PassCache& cache);
 
@@ -66,22 +69,13 @@ class CompositeProgram {
     // Fetched once after linking, per variant; a variant lacks what it never
     // reads (the input copy reads only uMaxUV).
     struct Locations {
-        int maxUV = -1, mode = -1, glow = -1, haze = -1, texel = -1;
-    };
-    struct WarpLocations {
-        int texel = -1, time = -1;
+        int maxUV = -1, mode = -1, reach = -1;
     };
     bool fetchLocations(CompositeVariant variant);
-    bool fetchWarpLocations();
-    // The heat shimmer's noise at half the internal resolution into warp_;
-    // false when it could not be drawn.
-    bool drawWarp(const CompositeUniforms& uniforms, PassCache& cache);
 
     std::array<ShaderProgram, kCompositeVariantCount> variants_;
     std::array<Locations, kCompositeVariantCount> locations_{};
-    ShaderProgram warpProgram_;  // "pyrovane-haze"
-    WarpLocations warpLocations_;
-    RenderTarget warp_;  // RG16F, the shimmer's direction
+    GlowHazePass glowHaze_;  // "pyrovane-glow"
     uint32_t emptyVertexArray_ = 0;
 };
 

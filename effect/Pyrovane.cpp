@@ -123,6 +123,7 @@ void Pyrovane::onRender() {
     uniforms.texelX = 1.0f / static_cast<float>(internal.width);
     uniforms.texelY = 1.0f / static_cast<float>(internal.height);
     uniforms.hasFire = hasFire;
+    uniforms.sparks = sparksDrawn;
     // The host's viewport need not start at the framebuffer's corner.
     composite_.draw(uniforms, hostFramebuffer(), {outputX(), outputY(), width, height}, passes_);
 }

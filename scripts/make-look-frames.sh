@@ -5,6 +5,8 @@
 # "Quality" "Auto", 30 frames a second on the host's clock from 0 s, the
 # frames at 1, 2 and 4 s. They go to tests/pipeline/data/look/ as
 # TYPE-held-1s.png, TYPE-burst-4s.png, ... (TYPE in lower case, spaces as -).
+# A few types are also rendered "Over Input" over the test pattern, where the
+# "Heat Haze" shimmer shows: TYPE-held-over-input-1s.png, ...
 #   scripts/make-look-frames.sh [COMMIT]
 # With a commit, the plugin and the host are built from that commit in a
 # temporary worktree (removed after), so the references can be remade from the
@@ -40,30 +42,46 @@ types=("Natural" "Inferno" "Fire Column" "Fireball" "Blue Gas" "Green Fire" "Pur
 frames=(30 60 120)
 seconds=(1 2 4)
 
+# Renders TYPE (held or burst) twice with the extra arguments and keeps the
+# checkpoint frames as $slug-$mode$suffix-Ns.png.
+#   render_case TYPE MODE SUFFIX [ARGS...]
+render_case() {
+  local type=$1 mode=$2 suffix=$3
+  shift 3
+  local slug fire run i frame
+  slug=$(echo "$type" | tr 'A-Z ' 'a-z-')
+  if [ "$mode" = held ]; then
+    fire=(--set "Hold Fire=on")
+  else
+    fire=(--press "Burst@0")
+  fi
+  for run in 1 2; do
+    "$hostTool" render "$plugin" --quiet --size 256x144 --fps 30 --frames 121 \
+      --set "Type=$type" --set "Layout=Columns" --set "Quality=Auto" "$@" "${fire[@]}" \
+      --out "$work/$run"
+  done
+  for i in "${!frames[@]}"; do
+    frame=$(printf 'frame_%04d.png' "${frames[$i]}")
+    if ! cmp -s "$work/1/$frame" "$work/2/$frame"; then
+      echo "make-look-frames: two renders of $type $mode$suffix differ at $frame" >&2
+      exit 1
+    fi
+    cp "$work/1/$frame" "$out/$slug-$mode$suffix-${seconds[$i]}s.png"
+  done
+  rm -rf "$work/1" "$work/2"
+}
+
 mkdir -p "$out"
 rm -f "$out"/*.png
 for type in "${types[@]}"; do
-  slug=$(echo "$type" | tr 'A-Z ' 'a-z-')
   for mode in held burst; do
-    if [ "$mode" = held ]; then
-      fire=(--set "Hold Fire=on")
-    else
-      fire=(--press "Burst@0")
-    fi
-    for run in 1 2; do
-      "$hostTool" render "$plugin" --quiet --size 256x144 --fps 30 --frames 121 \
-        --set "Type=$type" --set "Layout=Columns" --set "Output=Over Black" \
-        --set "Quality=Auto" "${fire[@]}" --out "$work/$run"
-    done
-    for i in "${!frames[@]}"; do
-      frame=$(printf 'frame_%04d.png' "${frames[$i]}")
-      if ! cmp -s "$work/1/$frame" "$work/2/$frame"; then
-        echo "make-look-frames: two renders of $type $mode differ at $frame" >&2
-        exit 1
-      fi
-      cp "$work/1/$frame" "$out/$slug-$mode-${seconds[$i]}s.png"
-    done
-    rm -rf "$work/1" "$work/2"
+    render_case "$type" "$mode" "" --set "Output=Over Black"
+  done
+done
+# The shimmer moves the picture behind the fire only "Over Input".
+for type in "Natural" "Inferno"; do
+  for mode in held burst; do
+    render_case "$type" "$mode" "-over-input" --set "Output=Over Input" --input pattern
   done
 done
 echo "make-look-frames: $(ls "$out"/*.png | wc -l) frames in ${out#"$root"/}" >&2

@@ -210,6 +210,46 @@ TEST_F(CompositeProgramGLTest, FireTexelCompositesInEachMode) {
     }
 }
 
+TEST_F(CompositeProgramGLTest, GlowReadFromItsSmallerTargetLinesUpWithTheFire) {
+    // Fire that ramps in red along x and in green along y: the four-tap mean
+    // of a ramp is the ramp itself, and so is its filtered read from half the
+    // resolution (or half the height), wherever it lines up with the fire. A
+    // target shifted by half a texel is off by a fifth of a ramp step.
+    const int size = 64;
+    const float slope = 0.68f / size;
+    std::vector<float> ramp(size * size * 4, 0.0f);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            ramp[(y * size + x) * 4 + 0] = slope * (x + 0.5f);
+            ramp[(y * size + x) * 4 + 1] = slope * (y + 0.5f);
+        }
+    }
+    ASSERT_TRUE(fire.ensure(size, size, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE));
+    glBindTexture(GL_TEXTURE_2D, fire.texture.name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RGBA, GL_FLOAT, ramp.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    for (bool sparks : {false, true}) {
+        CompositeUniforms uniforms;
+        uniforms.mode = tolix::kOutputOverBlack;
+        uniforms.glow = 1.0f;
+        uniforms.texelX = uniforms.texelY = 1.0f / size;
+        uniforms.hasFire = true;
+        uniforms.sparks = sparks;
+        const std::vector<float> out = draw(size, size, uniforms);
+        float worst = 0.0f;
+        // Six texels in from the edges, where no tap is clamped.
+        for (int y = 6; y < size - 6; ++y) {
+            for (int x = 6; x < size - 6; ++x) {
+                const size_t i = (static_cast<size_t>(y) * size + x) * 4;
+                worst = std::max(worst, std::abs(out[i] - 1.45f * ramp[i]));
+                worst = std::max(worst, std::abs(out[i + 1] - 1.45f * ramp[i + 1]));
+            }
+        }
+        EXPECT_LT(worst, 1e-3f) << (sparks ? "with sparks" : "without sparks");
+    }
+}
+
 TEST_F(CompositeProgramGLTest, HazeDisplacesTheInputOnlyWhereThereIsHeat) {
     // A fine checker input and fire only in the left half of the frame.
     const int size = 64;
@@ -259,8 +299,10 @@ TEST_F(CompositeProgramGLTest, HazeDisplacesTheInputOnlyWhereThereIsHeat) {
             const size_t i = (static_cast<size_t>(y) * size + x) * 4;
             if (x < size / 2 - 4 && still[i] != hazy[i])
                 ++changedInHeat;
-            // Four texels past the edge of the fire the blurred taps see no heat.
-            if (x >= size / 2 + 4) {
+            // Four texels past the edge of the fire the blurred taps see no
+            // heat; read filtered from half the resolution, the heat reaches
+            // one texel further.
+            if (x >= size / 2 + 5) {
                 ASSERT_EQ(still[i], hazy[i]) << "shimmer without heat at x " << x << " y " << y;
             }
             ASSERT_EQ(black[i], blackStill[i]) << "haze acted over black at x " << x << " y " << y;

@@ -5,8 +5,10 @@
 // frames a second, the press set before the first frame and cleared before the
 // second). The frames at 1, 2 and 4 s must keep a PSNR of at least 40 dB over
 // the picture and 30 dB in every 32x32 tile, so a cheaper way of drawing the
-// same fire passes and a changed fire does not. When the look changes by
-// design, the references are remade from the commit with the new look.
+// same fire passes and a changed fire does not. "Natural" and "Inferno" are
+// also drawn "Over Input" over the host's test pattern, where the "Heat Haze"
+// shimmer moves the picture behind the fire. When the look changes by design,
+// the references are remade from the commit with the new look.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "host/instance/PluginInstance.h"
 #include "host/video/FrameTarget.h"
 #include "host/video/Png.h"
+#include "host/video/TestPattern.h"
 #include "tests/pipeline/PipelineGLTest.h"
 
 namespace pipeline {
@@ -32,8 +35,9 @@ constexpr double kPictureGoal = 40.0;  // dB
 constexpr double kTileGoal = 30.0;     // dB
 
 constexpr float kColumns = 3.0f;    // "Layout"
-constexpr float kOverBlack = 2.0f;  // "Output"
-constexpr float kAuto = 0.0f;       // "Quality"
+constexpr float kOverInput = 0.0f;  // "Output"
+constexpr float kOverBlack = 2.0f;
+constexpr float kAuto = 0.0f;  // "Quality"
 
 // The frames the references hold, and the seconds in their names.
 struct Checkpoint {
@@ -48,11 +52,13 @@ const char* const kTypes[] = {"natural",    "inferno",     "fire-column", "fireb
 
 struct LookCase {
     int type;
-    bool held;  // "Hold Fire" on, or one "Burst" press
+    bool held;               // "Hold Fire" on, or one "Burst" press
+    bool overInput = false;  // over the test pattern, or "Over Black" without input
 };
 
 std::string caseName(const LookCase& c) {
-    return std::string(kTypes[c.type]) + (c.held ? "-held" : "-burst");
+    return std::string(kTypes[c.type]) + (c.held ? "-held" : "-burst") +
+           (c.overInput ? "-over-input" : "");
 }
 
 // PSNR of the RGB channels over the pixels [x0, x1) x [y0, y1); infinite when
@@ -81,9 +87,14 @@ class FireLookGLTest : public PipelineGLTest, public ::testing::WithParamInterfa
     void SetUp() override {
         PipelineGLTest::SetUp();
         ASSERT_TRUE(target.ensure(kWidth, kHeight));
+        // The picture `pyrovane-host render --input pattern` gives, rows bottom-up.
+        host::RgbaImage pattern = host::makeTestPattern(kWidth, kHeight);
+        host::flipRows(&pattern);
+        ASSERT_TRUE(input.upload(pattern.pixels.data(), kWidth, kHeight));
     }
     void TearDown() override {
         instance.deinstantiate();
+        input.release();
         PipelineGLTest::TearDown();
     }
 
@@ -100,7 +111,7 @@ class FireLookGLTest : public PipelineGLTest, public ::testing::WithParamInterfa
         ASSERT_TRUE(instance.instantiate(kWidth, kHeight));
         ASSERT_TRUE(set("Type", static_cast<float>(c.type)));
         ASSERT_TRUE(set("Layout", kColumns));
-        ASSERT_TRUE(set("Output", kOverBlack));
+        ASSERT_TRUE(set("Output", c.overInput ? kOverInput : kOverBlack));
         ASSERT_TRUE(set("Quality", kAuto));
         if (c.held) {
             ASSERT_TRUE(set("Hold Fire", 1.0f));
@@ -111,7 +122,9 @@ class FireLookGLTest : public PipelineGLTest, public ::testing::WithParamInterfa
             }
             ASSERT_TRUE(instance.setTime(frame / kFps));
             target.beginFrame();
-            ASSERT_EQ(instance.processFrame(target.framebuffer(), nullptr), FF_SUCCESS);
+            ASSERT_EQ(instance.processFrame(target.framebuffer(),
+                                            c.overInput ? &input.record() : nullptr),
+                      FF_SUCCESS);
             if (std::find(frames.begin(), frames.end(), frame) != frames.end())
                 seen.push_back(target.readRGBA8());
         }
@@ -119,6 +132,7 @@ class FireLookGLTest : public PipelineGLTest, public ::testing::WithParamInterfa
 
     host::PluginInstance instance{probe::linkedPlugin()};
     host::FrameTarget target;
+    host::InputPicture input;
 };
 
 TEST_P(FireLookGLTest, FramesAtOneTwoAndFourSecondsKeepTheReferenceLook) {
@@ -165,6 +179,10 @@ std::vector<LookCase> allCases() {
     for (int type = 0; type < static_cast<int>(std::size(kTypes)); ++type) {
         cases.push_back({type, true});
         cases.push_back({type, false});
+    }
+    for (int type : {0, 1}) {
+        cases.push_back({type, true, true});
+        cases.push_back({type, false, true});
     }
     return cases;
 }

@@ -45,14 +45,15 @@ class HostTimeGLTest : public PipelineGLTest {
     }
 
     // Columns with at least a few pixels of fire or smoke in the last frame,
-    // counted two pixels inside each fifth of the width: the glow of a
+    // counted four pixels inside each fifth of the width: the glow of a
     // neighbouring flame whose torn edge runs along its slice's side spreads
-    // across the gap into the fifth's first pixels.
+    // across the gap into the fifth's first pixels (read filtered from half
+    // the resolution, a pixel or two further than its taps reach).
     std::array<bool, kColumnCount> litColumns() const {
         std::array<bool, kColumnCount> lit{};
         for (int c = 0; c < kColumnCount; ++c) {
-            const uint32_t x0 = kWidth * c / kColumnCount + 2;
-            const uint32_t x1 = kWidth * (c + 1) / kColumnCount - 2;
+            const uint32_t x0 = kWidth * c / kColumnCount + 4;
+            const uint32_t x1 = kWidth * (c + 1) / kColumnCount - 4;
             lit[c] = effect.lit(x0, 0, x1, kHeight) >= 6;
         }
         return lit;
