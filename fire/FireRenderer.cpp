@@ -10,8 +10,10 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "gl/GLSLPrelude.h"
+#include "gl/GLState.h"
 #include "gl/UniformFetch.h"
 #include "gl/VertexStream.h"
 
@@ -48,31 +50,111 @@ void main() {
 }
 )GLSL";
 
-const char* const kFireFetch = R"GLSL(
+// The billow pass: the flowing billow texture of every domain, evaluated once
+// per texel of a target over the atlas at kBillowTexelsPerCell texels a cell
+// instead of once per output fragment, where the gas is not empty. Red holds
+// the billow, green 1 where it was drawn (0 where cleared), so the fire pass
+// can weigh the texels it reads by whether they hold a billow.
+const char* const kBillowVertexShader = R"GLSL(#version 410 core
+layout(location = 0) in vec4 aBox;
+layout(location = 1) in vec4 aRect;  // atlas rectangle, cells
+layout(location = 2) in vec4 aOrg;
+layout(location = 3) in vec4 aSeedFadeSize;  // seed; fade margin; domain width, height
+
+uniform vec2 uAtlas;
+
+flat out vec4 vRect;
+flat out vec4 vSeedFadeSize;
+
+void main() {
+    int k = gl_VertexID % 6;
+    vec2 q = vec2((k == 1 || k == 2 || k == 4) ? 1.0 : 0.0,
+                  (k == 2 || k == 4 || k == 5) ? 1.0 : 0.0);
+    vec2 a = (aRect.xy + q * aRect.zw) / uAtlas;
+    vRect = aRect;
+    vSeedFadeSize = aSeedFadeSize;
+    gl_Position = vec4(a * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kBillowFragmentBody = R"GLSL(
 uniform sampler2D uScal;
 uniform sampler2D uVel;
+uniform vec2 uAtlas;
+uniform float uCell;
+uniform float uTexelsPerCell;
+uniform float uTime;
+
+flat in vec4 vRect;
+flat in vec4 vSeedFadeSize;
+out vec2 o;
+
+// Puffs separated by dark creases.
+float billow(vec2 p) {
+    float s = 0.0;
+    float amplitude = 0.5;
+    for (int i = 0; i < 3; ++i) {
+        s += amplitude * abs(2.0 * vnoise(p) - 1.0);
+        p = vec2(1.6 * p.x - 1.2 * p.y, 1.2 * p.x + 1.6 * p.y) + 3.1;
+        amplitude *= 0.5;
+    }
+    return s / 0.875;
+}
+
+// Billows carried by the gas: two phases half a period apart, cross-faded, so
+// the texture follows the flow but never moves more than about one billow per
+// phase and never stretches.
+float flowBillow(vec2 cp, vec2 v, float seed, float k) {
+    const float period = 0.24;
+    float t = uTime / period + seed;
+    float p1 = fract(t);
+    float p2 = fract(t + 0.5);
+    vec2 q = cp * k;
+    vec2 dv = v * k * period;
+    float len = length(dv);
+    if (len > 1.2) dv *= 1.2 / len;
+    vec2 a1 = q - dv * p1 + vec2(seed * 7.0, 1.3);
+    vec2 a2 = q - dv * p2 + vec2(3.7, seed * 5.0);
+    float n1 = 0.74 * billow(a1) + 0.26 * billow(a1 * 2.3 + 11.0);
+    float n2 = 0.74 * billow(a2) + 0.26 * billow(a2 * 2.3 + 11.0);
+    return mix(n1, n2, abs(2.0 * p1 - 1.0));
+}
+
+void main() {
+    // The texel's centre in atlas cells, and the domain cell it lies in.
+    vec2 atlasCells = gl_FragCoord.xy / uTexelsPerCell;
+    vec2 cp = atlasCells - vRect.xy;
+    vec2 atlasPos = clamp(atlasCells, vRect.xy + 0.5, vRect.xy + vRect.zw - 0.5) / uAtlas;
+    vec4 gas = texture(uScal, atlasPos);
+    // The fire pass draws nothing below 0.003; the margin keeps the texels
+    // next to the last drawn fragments.
+    if (gas.x + gas.z < 0.0015) discard;
+    // About 14 billows across a typical region.
+    float refCells = sqrt(max(vSeedFadeSize.z * vSeedFadeSize.w, 1.0)) * 1.2 / uCell;
+    vec2 v = texture(uVel, atlasPos).xy;
+    o = vec2(flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0)), 1.0);
+}
+)GLSL";
+
+const char* const kFireFetch = R"GLSL(
+uniform sampler2D uScal;
 uniform vec2 uAtlas;
 uniform float uCell;
 
 // The gas (T, F, S, H) at an output position, read bilinearly by the targets'
 // filtering, and where it was read; the clamp keeps the read inside the
-// domain. The velocity at the same place comes from fireVelocity(), read only
-// for the fragments that draw.
+// domain.
 vec4 fireFetch(vec2 outPx, vec2 org, vec4 rect, out vec2 atlasPos, out vec2 cellPos) {
     cellPos = (outPx - org) / uCell;
     atlasPos = clamp(rect.xy + cellPos, rect.xy + 0.5, rect.xy + rect.zw - 0.5) / uAtlas;
     return texture(uScal, atlasPos);
 }
-
-vec2 fireVelocity(vec2 atlasPos) {
-    return texture(uVel, atlasPos).xy;
-}
 )GLSL";
 
 const char* const kFireFragmentBody = R"GLSL(
+uniform sampler2D uBillow;
 uniform sampler2D uEdges;
 uniform float uAA;  // half width of the soft clip edge, output pixels
-uniform float uTime;
 uniform float uExpo;
 uniform vec3 uK;
 uniform float uCore;
@@ -109,35 +191,11 @@ float clipCover(vec2 p) {
     return smoothstep(-uAA, uAA, inside ? dmin : -dmin);
 }
 
-// Puffs separated by dark creases.
-float billow(vec2 p) {
-    float s = 0.0;
-    float amplitude = 0.5;
-    for (int i = 0; i < 3; ++i) {
-        s += amplitude * abs(2.0 * vnoise(p) - 1.0);
-        p = vec2(1.6 * p.x - 1.2 * p.y, 1.2 * p.x + 1.6 * p.y) + 3.1;
-        amplitude *= 0.5;
-    }
-    return s / 0.875;
-}
-
-// Billows carried by the gas: two phases half a period apart, cross-faded, so
-// the texture follows the flow but never moves more than about one billow per
-// phase and never stretches.
-float flowBillow(vec2 cp, vec2 v, float seed, float k) {
-    const float period = 0.24;
-    float t = uTime / period + seed;
-    float p1 = fract(t);
-    float p2 = fract(t + 0.5);
-    vec2 q = cp * k;
-    vec2 dv = v * k * period;
-    float len = length(dv);
-    if (len > 1.2) dv *= 1.2 / len;
-    vec2 a1 = q - dv * p1 + vec2(seed * 7.0, 1.3);
-    vec2 a2 = q - dv * p2 + vec2(3.7, seed * 5.0);
-    float n1 = 0.74 * billow(a1) + 0.26 * billow(a1 * 2.3 + 11.0);
-    float n2 = 0.74 * billow(a2) + 0.26 * billow(a2 * 2.3 + 11.0);
-    return mix(n1, n2, abs(2.0 * p1 - 1.0));
+// The billow of the billow pass at the fragment's atlas position, each of
+// the four texels weighed by whether the pass drew it; 0.5 where it drew none.
+float billowAt(vec2 atlasPos) {
+    vec2 b = texture(uBillow, atlasPos).xy;
+    return b.y > 0.001 ? b.x / b.y : 0.5;
 }
 
 void main() {
@@ -172,10 +230,7 @@ void main() {
     }
     if (cover <= 0.002 || shown * cover < 0.001) discard;
 
-    // About 14 billows across a typical region.
-    float refCells = sqrt(max(vSeedFadeSize.z * vSeedFadeSize.w, 1.0)) * 1.2 / uCell;
-    vec2 v = fireVelocity(atlasPos);
-    float n = flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0));
+    float n = billowAt(atlasPos);
     // Billows show most on the cooler surface; the hottest core stays smooth.
     float d = mix(1.0, 0.32 + 1.4 * smoothstep(0.1, 0.72, n), dk);
 
@@ -201,23 +256,59 @@ void main() {
 }
 )GLSL";
 
+// The billow pass's texel, render pixels at most: the finest billows of a
+// region at full HD are about 6 render pixels across, so a texel of 1.75
+// carries them; at least 2 texels a cell keep the billows of small pictures,
+// whose finest billows are below a pixel, as they were drawn per fragment.
+constexpr float kBillowTexelPixels = 1.75f;
+constexpr int kMaxBillowTexelsPerCell = 8;
+
 }  // namespace
 
 bool FireRenderer::init() {
     if (!program_.build("pyrovane-fire", {kFireVertexShader},
                         {kGLSLVersion, kGLSLPrelude, kFireFetch, kFireFragmentBody}))
         return false;
-    const bool samplers = program_.pointSamplers({{"uScal", 0}, {"uVel", 1}, {"uEdges", 2}});
+    if (!billowProgram_.build("pyrovane-fire-billow", {kBillowVertexShader},
+                              {kGLSLVersion, kGLSLPrelude, kBillowFragmentBody}))
+        return false;
+    const bool samplers = program_.pointSamplers({{"uScal", 0}, {"uBillow", 1}, {"uEdges", 2}}) &&
+                          billowProgram_.pointSamplers({{"uScal", 0}, {"uVel", 1}});
     UniformFetch at(program_);
-    locations_ = {at("uRes"),      at("uScale"),  at("uAA"),   at("uTime"), at("uAtlas"),
-                  at("uCell"),     at("uK"),      at("uCore"), at("uExpo"), at("uSmokeVis"),
-                  at("uSmokeCol"), at("uDetail"), at("uCold")};
-    return samplers && at.complete();
+    locations_ = {at("uRes"),      at("uScale"),    at("uAA"),     at("uAtlas"),
+                  at("uCell"),     at("uK"),        at("uCore"),   at("uExpo"),
+                  at("uSmokeVis"), at("uSmokeCol"), at("uDetail"), at("uCold")};
+    UniformFetch billowAt(billowProgram_);
+    billowLocations_ = {billowAt("uAtlas"), billowAt("uCell"), billowAt("uTexelsPerCell"),
+                        billowAt("uTime")};
+    return samplers && at.complete() && billowAt.complete();
 }
 
 void FireRenderer::release() {
     program_.release();
+    billowProgram_.release();
+    billow_.release();
     locations_ = {};
+    billowLocations_ = {};
+    billowFailedWidth_ = billowFailedHeight_ = 0;
+}
+
+int FireRenderer::billowTexelsPerCell(const FireSources& sources, const FireView& view) {
+    const float cellPixels = sources.cellSize * std::max(view.scaleX, view.scaleY);
+    const float perCell = std::ceil(cellPixels / kBillowTexelPixels);
+    return std::clamp(static_cast<int>(perCell), 2, kMaxBillowTexelsPerCell);
+}
+
+PassState FireRenderer::billowPass(const FireSources& sources) const {
+    PassState row;
+    row.label = "pyrovane-fire-billow";
+    row.program = &billowProgram_;
+    row.textures[0] = texture2D(sources.scalars);
+    row.textures[1] = texture2D(sources.velocity);
+    row.blend = Blend::kOff;
+    row.framebuffer = billow_.framebuffer;
+    row.viewport = {0, 0, billow_.width(), billow_.height()};
+    return row;
 }
 
 PassState FireRenderer::pass(const FireSources& sources, const FireView& view) const {
@@ -225,7 +316,7 @@ PassState FireRenderer::pass(const FireSources& sources, const FireView& view) c
     row.label = "pyrovane-fire";
     row.program = &program_;
     row.textures[0] = texture2D(sources.scalars);
-    row.textures[1] = texture2D(sources.velocity);
+    row.textures[1] = texture2D(billow_.texture.name);
     row.textures[2] = texture2D(sources.edges);
     row.blend = Blend::kPremultiplied;
     row.framebuffer = view.target;
@@ -233,13 +324,51 @@ PassState FireRenderer::pass(const FireSources& sources, const FireView& view) c
     return row;
 }
 
+bool FireRenderer::ensureBillowTarget(const FireSources& sources, const FireView& view) {
+    const int perCell = billowTexelsPerCell(sources, view);
+    const int width = static_cast<int>(std::lround(sources.atlasWidth)) * perCell;
+    const int height = static_cast<int>(std::lround(sources.atlasHeight)) * perCell;
+    if (width <= 0 || height <= 0)
+        return false;
+    if (billow_.framebuffer != 0 && billow_.width() == width && billow_.height() == height)
+        return true;
+    const bool reported = width == billowFailedWidth_ && height == billowFailedHeight_;
+    if (billow_.ensure(width, height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE, !reported)) {
+        billowFailedWidth_ = billowFailedHeight_ = 0;
+        return true;
+    }
+    billowFailedWidth_ = width;
+    billowFailedHeight_ = height;
+    return false;
+}
+
 void FireRenderer::draw(const FireSources& sources, const FireView& view,
                         const RenderPreset& preset, PassCache& cache) {
-    if (program_.program() == 0 || sources.quads == nullptr || sources.quadCount <= 0)
+    if (program_.program() == 0 || billowProgram_.program() == 0 || sources.quads == nullptr ||
+        sources.quadCount <= 0 || !ensureBillowTarget(sources, view))
         return;
+    // The billow target's texels outside every drawn billow read as "none".
+    PassState clearRow;
+    clearRow.label = "pyrovane-fire-billow-clear";
+    clearRow.framebuffer = billow_.framebuffer;
+    clearRow.viewport = {0, 0, billow_.width(), billow_.height()};
+    applyPass(clearRow, cache);
+    clear(0.0f, 0.0f, 0.0f, 0.0f);
+    setBillowUniforms(sources, view);
+    if (applyPass(billowPass(sources), cache))
+        sources.quads->drawInstances(6, sources.quadCount);
     setUniforms(sources, view, preset);
     if (applyPass(pass(sources, view), cache))
         sources.quads->drawInstances(6, sources.quadCount);
+}
+
+void FireRenderer::setBillowUniforms(const FireSources& sources, const FireView& view) const {
+    const GLuint p = billowProgram_.program();
+    const BillowLocations& l = billowLocations_;
+    glProgramUniform2f(p, l.atlas, sources.atlasWidth, sources.atlasHeight);
+    glProgramUniform1f(p, l.cell, sources.cellSize);
+    glProgramUniform1f(p, l.texelsPerCell, static_cast<float>(billowTexelsPerCell(sources, view)));
+    glProgramUniform1f(p, l.time, view.time);
 }
 
 void FireRenderer::setUniforms(const FireSources& sources, const FireView& view,
@@ -250,7 +379,6 @@ void FireRenderer::setUniforms(const FireSources& sources, const FireView& view,
     glProgramUniform2f(p, l.scale, view.scaleX, view.scaleY);
     // The soft clip edge is 1.5 render pixels wide, measured in output pixels.
     glProgramUniform1f(p, l.aa, 0.75f / std::min(view.scaleX, view.scaleY));
-    glProgramUniform1f(p, l.time, view.time);
     glProgramUniform2f(p, l.atlas, sources.atlasWidth, sources.atlasHeight);
     glProgramUniform1f(p, l.cell, sources.cellSize);
     glProgramUniform3f(p, l.k, preset.k[0], preset.k[1], preset.k[2]);
