@@ -29,11 +29,41 @@ layout(location = 3) in vec4 aSeedFadeSize;  // seed; fade margin; domain width,
 
 uniform vec2 uRes;
 uniform vec2 uScale;
+uniform sampler2D uEdges;
 
 out vec2 vOut;
 flat out vec4 vRect;
 flat out vec4 vOrg;
 flat out vec4 vSeedFadeSize;
+flat out vec4 vClipBox;  // x0, y0, x1, y1 when the outline is one rectangle, else x1 < x0
+
+// The rectangle a four-segment outline runs around, each segment along one of
+// its sides; an empty box (x1 < x0) for any other outline.
+vec4 outlineRectangle(vec4 org) {
+    int n = int(org.w + 0.5);
+    int s = int(org.z + 0.5);
+    if (n != 4) return vec4(1.0, 1.0, 0.0, 0.0);
+    vec4 e[4];
+    vec2 lo = vec2(1e30);
+    vec2 hi = vec2(-1e30);
+    for (int k = 0; k < 4; ++k) {
+        e[k] = texelFetch(uEdges, ivec2((s + k) % 1024, (s + k) / 1024), 0);
+        lo = min(lo, min(e[k].xy, e[k].zw));
+        hi = max(hi, max(e[k].xy, e[k].zw));
+    }
+    int sides = 0;
+    for (int k = 0; k < 4; ++k) {
+        vec2 a = e[k].xy;
+        vec2 b = e[k].zw;
+        bool spansX = min(a.x, b.x) == lo.x && max(a.x, b.x) == hi.x;
+        bool spansY = min(a.y, b.y) == lo.y && max(a.y, b.y) == hi.y;
+        if (a.y == b.y && spansX && a.y == lo.y) sides |= 1;
+        else if (a.y == b.y && spansX && a.y == hi.y) sides |= 2;
+        else if (a.x == b.x && spansY && a.x == lo.x) sides |= 4;
+        else if (a.x == b.x && spansY && a.x == hi.x) sides |= 8;
+    }
+    return sides == 15 && hi.x > lo.x && hi.y > lo.y ? vec4(lo, hi) : vec4(1.0, 1.0, 0.0, 0.0);
+}
 
 void main() {
     int k = gl_VertexID % 6;
@@ -44,6 +74,7 @@ void main() {
     vRect = aRect;
     vOrg = aOrg;
     vSeedFadeSize = aSeedFadeSize;
+    vClipBox = outlineRectangle(aOrg);
     // Output y grows downward: the top of the output is the top of the target.
     vec2 r = p * uScale;
     gl_Position = vec4(r.x / uRes.x * 2.0 - 1.0, 1.0 - r.y / uRes.y * 2.0, 0.0, 1.0);
@@ -167,14 +198,25 @@ in vec2 vOut;
 flat in vec4 vRect;
 flat in vec4 vOrg;
 flat in vec4 vSeedFadeSize;
+flat in vec4 vClipBox;
 out vec4 o;
 
 // Coverage by the region's outline: even-odd inside test over all its
 // segments (so several contours and holes work) and a soft edge from the
 // nearest segment.
+// A rectangular outline (vClipBox) needs no walk: the nearest segment is the
+// nearest side inside it, the nearest point of the box outside it.
 float clipCover(vec2 p) {
     int n = int(vOrg.w + 0.5);
     if (n <= 0) return 1.0;
+    if (vClipBox.z >= vClipBox.x) {
+        vec2 below = vClipBox.xy - p;
+        vec2 above = p - vClipBox.zw;
+        vec2 out2 = max(max(below, above), 0.0);
+        float inner = -max(max(below.x, above.x), max(below.y, above.y));
+        float signedDistance = (out2.x > 0.0 || out2.y > 0.0) ? -length(out2) : inner;
+        return smoothstep(-uAA, uAA, signedDistance);
+    }
     int s = int(vOrg.z + 0.5);
     bool inside = false;
     float dmin = 1e9;
@@ -244,7 +286,7 @@ void main() {
 
     // Gas that has cooled below about 0.22 stops glowing.
     float Tm = max(0.0, T * d);
-    float E = pow(Tm, 1.5) * uExpo * smoothstep(0.22, 0.6, Tm);
+    float E = Tm * sqrt(Tm) * uExpo * smoothstep(0.22, 0.6, Tm);
     // Film response: saturated in the body, yellow-white only at the top.
     vec3 em = 1.0 - exp(-vec3(uK.x * E, uK.y * pow(E, 1.35), uK.z * E * E * E));
     em += uCore * smoothstep(2.2, 6.0, E) * vec3(0.55, 0.6, 0.7);
