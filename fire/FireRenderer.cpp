@@ -157,13 +157,36 @@ void main() {
     vec2 cp = atlasCells - vRect.xy;
     vec2 atlasPos = clamp(atlasCells, vRect.xy + 0.5, vRect.xy + vRect.zw - 0.5) / uAtlas;
     vec4 gas = texture(uScal, atlasPos);
-    // The fire pass draws nothing below 0.003; the margin keeps the texels
-    // next to the last drawn fragments.
-    if (gas.x + gas.z < 0.0015) discard;
+    // The fire pass draws no gas that cannot show; the margin keeps the
+    // texels next to its last drawn fragments, which read them.
+    float dk;
+    if (gas.x + gas.z < 0.0015 || fireShown(1.5 * gas.x, 1.5 * gas.z, dk) < 0.0005) discard;
     // About 14 billows across a typical region.
     float refCells = sqrt(max(vSeedFadeSize.z * vSeedFadeSize.w, 1.0)) * 1.2 / uCell;
     vec2 v = texture(uVel, atlasPos).xy;
     o = vec2(flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0)), 1.0);
+}
+)GLSL";
+
+// Whether gas can show at all, shared by the billow and fire passes.
+const char* const kFireShown = R"GLSL(
+uniform float uSmokeVis;
+uniform vec3 uSmokeCol;
+uniform float uDetail;
+uniform int uCold;
+
+// The billow only scales the gas (by a detail factor of at most dHi) and the
+// soot; where even the largest factor leaves the gas (T, S) below its glow and
+// the soot too thin to show, nothing can be drawn: 0 there. dk is the
+// billow's share of the detail at this temperature.
+float fireShown(float T, float S, out float dk) {
+    dk = uDetail * (1.0 - 0.55 * smoothstep(1.4, 2.6, T));
+    float dHi = mix(1.0, 1.72, dk);
+    float soot = uCold == 1 ? 1.0 - exp(-S * dHi * 1.3 * uSmokeVis)
+                            : 1.0 - exp(-S * 2.25 * uSmokeVis);
+    return uCold == 0 && T * dHi > 0.22
+               ? 1.0
+               : soot * max(1.0, max(uSmokeCol.r, max(uSmokeCol.g, uSmokeCol.b)));
 }
 )GLSL";
 
@@ -189,10 +212,6 @@ uniform float uAA;  // half width of the soft clip edge, output pixels
 uniform float uExpo;
 uniform vec3 uK;
 uniform float uCore;
-uniform float uSmokeVis;
-uniform vec3 uSmokeCol;
-uniform float uDetail;
-uniform int uCold;
 
 in vec2 vOut;
 flat in vec4 vRect;
@@ -203,8 +222,7 @@ out vec4 o;
 
 // Coverage by the region's outline: even-odd inside test over all its
 // segments (so several contours and holes work) and a soft edge from the
-// nearest segment.
-// A rectangular outline (vClipBox) needs no walk: the nearest segment is the
+// nearest segment. A rectangular outline (vClipBox) needs no walk: the nearest segment is the
 // nearest side inside it, the nearest point of the box outside it.
 float clipCover(vec2 p) {
     int n = int(vOrg.w + 0.5);
@@ -250,17 +268,9 @@ void main() {
     float S = gas.z;
     if (T + S < 0.003) discard;
 
-    // The billow only scales the gas (by a detail factor of at most dHi) and
-    // the soot; where even the largest factor leaves the gas below its glow
-    // and the soot too thin to show, nothing can be drawn, and the fragment
-    // goes before the clip walk and any noise.
-    float dk = uDetail * (1.0 - 0.55 * smoothstep(1.4, 2.6, T));
-    float dHi = mix(1.0, 1.72, dk);
-    float soot = uCold == 1 ? 1.0 - exp(-S * dHi * 1.3 * uSmokeVis)
-                            : 1.0 - exp(-S * 2.25 * uSmokeVis);
-    float shown = uCold == 0 && T * dHi > 0.22
-                      ? 1.0
-                      : soot * max(1.0, max(uSmokeCol.r, max(uSmokeCol.g, uSmokeCol.b)));
+    // Gas that cannot show goes before the clip walk.
+    float dk;
+    float shown = fireShown(T, S, dk);
     if (shown < 0.001) discard;
 
     float cover = clipCover(vOut);
@@ -309,10 +319,10 @@ constexpr int kMaxBillowTexelsPerCell = 8;
 
 bool FireRenderer::init() {
     if (!program_.build("pyrovane-fire", {kFireVertexShader},
-                        {kGLSLVersion, kGLSLPrelude, kFireFetch, kFireFragmentBody}))
+                        {kGLSLVersion, kGLSLPrelude, kFireShown, kFireFetch, kFireFragmentBody}))
         return false;
     if (!billowProgram_.build("pyrovane-fire-billow", {kBillowVertexShader},
-                              {kGLSLVersion, kGLSLPrelude, kBillowFragmentBody}))
+                              {kGLSLVersion, kGLSLPrelude, kFireShown, kBillowFragmentBody}))
         return false;
     const bool samplers = program_.pointSamplers({{"uScal", 0}, {"uBillow", 1}, {"uEdges", 2}}) &&
                           billowProgram_.pointSamplers({{"uScal", 0}, {"uVel", 1}});
@@ -321,8 +331,9 @@ bool FireRenderer::init() {
                   at("uCell"),     at("uK"),        at("uCore"),   at("uExpo"),
                   at("uSmokeVis"), at("uSmokeCol"), at("uDetail"), at("uCold")};
     UniformFetch billowAt(billowProgram_);
-    billowLocations_ = {billowAt("uAtlas"), billowAt("uCell"), billowAt("uTexelsPerCell"),
-                        billowAt("uTime")};
+    billowLocations_ = {billowAt("uAtlas"),  billowAt("uCell"),     billowAt("uTexelsPerCell"),
+                        billowAt("uTime"),   billowAt("uSmokeVis"), billowAt("uSmokeCol"),
+                        billowAt("uDetail"), billowAt("uCold")};
     return samplers && at.complete() && billowAt.complete();
 }
 
@@ -396,7 +407,7 @@ void FireRenderer::draw(const FireSources& sources, const FireView& view,
     clearRow.viewport = {0, 0, billow_.width(), billow_.height()};
     applyPass(clearRow, cache);
     clear(0.0f, 0.0f, 0.0f, 0.0f);
-    setBillowUniforms(sources, view);
+    setBillowUniforms(sources, view, preset);
     if (applyPass(billowPass(sources), cache))
         sources.quads->drawInstances(6, sources.quadCount);
     setUniforms(sources, view, preset);
@@ -404,13 +415,19 @@ void FireRenderer::draw(const FireSources& sources, const FireView& view,
         sources.quads->drawInstances(6, sources.quadCount);
 }
 
-void FireRenderer::setBillowUniforms(const FireSources& sources, const FireView& view) const {
+void FireRenderer::setBillowUniforms(const FireSources& sources, const FireView& view,
+                                     const RenderPreset& preset) const {
     const GLuint p = billowProgram_.program();
     const BillowLocations& l = billowLocations_;
     glProgramUniform2f(p, l.atlas, sources.atlasWidth, sources.atlasHeight);
     glProgramUniform1f(p, l.cell, sources.cellSize);
     glProgramUniform1f(p, l.texelsPerCell, static_cast<float>(billowTexelsPerCell(sources, view)));
     glProgramUniform1f(p, l.time, view.time);
+    glProgramUniform1f(p, l.smokeVisibility, preset.smokeVisibility);
+    glProgramUniform3f(p, l.smokeColour, preset.smokeColour[0], preset.smokeColour[1],
+                       preset.smokeColour[2]);
+    glProgramUniform1f(p, l.detail, preset.detail);
+    glProgramUniform1i(p, l.cold, preset.cold ? 1 : 0);
 }
 
 void FireRenderer::setUniforms(const FireSources& sources, const FireView& view,

@@ -62,6 +62,7 @@ class FireRenderer {
   private:
     struct BillowLocations {
         int atlas = -1, cell = -1, texelsPerCell = -1, time = -1;
+        int smokeVisibility = -1, smokeColour = -1, detail = -1, cold = -1;
     };
     // Fetched once after linking.
     struct Locations {
@@ -71,7 +72,8 @@ class FireRenderer {
     };
     void setUniforms(const FireSources& sources, const FireView& view,
                      const RenderPreset& preset) const;
-    void setBillowUniforms(const FireSources& sources, const FireView& view) const;
+    void setBillowUniforms(const FireSources& sources, const FireView& view,
+                           const RenderPreset& preset) const;
     // Makes the billow target for this atlas and view, once per size; false
     // when it cannot be made (logged once per size).
     bool ensureBillowTarget(const FireSources& sources, const FireView& view);
