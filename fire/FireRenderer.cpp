@@ -10,8 +10,10 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "gl/GLSLPrelude.h"
+#include "gl/GLState.h"
 #include "gl/UniformFetch.h"
 #include "gl/VertexStream.h"
 
@@ -27,11 +29,41 @@ layout(location = 3) in vec4 aSeedFadeSize;  // seed; fade margin; domain width,
 
 uniform vec2 uRes;
 uniform vec2 uScale;
+uniform sampler2D uEdges;
 
 out vec2 vOut;
 flat out vec4 vRect;
 flat out vec4 vOrg;
 flat out vec4 vSeedFadeSize;
+flat out vec4 vClipBox;  // x0, y0, x1, y1 when the outline is one rectangle, else x1 < x0
+
+// The rectangle a four-segment outline runs around, each segment along one of
+// its sides; an empty box (x1 < x0) for any other outline.
+vec4 outlineRectangle(vec4 org) {
+    int n = int(org.w + 0.5);
+    int s = int(org.z + 0.5);
+    if (n != 4) return vec4(1.0, 1.0, 0.0, 0.0);
+    vec4 e[4];
+    vec2 lo = vec2(1e30);
+    vec2 hi = vec2(-1e30);
+    for (int k = 0; k < 4; ++k) {
+        e[k] = texelFetch(uEdges, ivec2((s + k) % 1024, (s + k) / 1024), 0);
+        lo = min(lo, min(e[k].xy, e[k].zw));
+        hi = max(hi, max(e[k].xy, e[k].zw));
+    }
+    int sides = 0;
+    for (int k = 0; k < 4; ++k) {
+        vec2 a = e[k].xy;
+        vec2 b = e[k].zw;
+        bool spansX = min(a.x, b.x) == lo.x && max(a.x, b.x) == hi.x;
+        bool spansY = min(a.y, b.y) == lo.y && max(a.y, b.y) == hi.y;
+        if (a.y == b.y && spansX && a.y == lo.y) sides |= 1;
+        else if (a.y == b.y && spansX && a.y == hi.y) sides |= 2;
+        else if (a.x == b.x && spansY && a.x == lo.x) sides |= 4;
+        else if (a.x == b.x && spansY && a.x == hi.x) sides |= 8;
+    }
+    return sides == 15 && hi.x > lo.x && hi.y > lo.y ? vec4(lo, hi) : vec4(1.0, 1.0, 0.0, 0.0);
+}
 
 void main() {
     int k = gl_VertexID % 6;
@@ -42,72 +74,51 @@ void main() {
     vRect = aRect;
     vOrg = aOrg;
     vSeedFadeSize = aSeedFadeSize;
+    vClipBox = outlineRectangle(aOrg);
     // Output y grows downward: the top of the output is the top of the target.
     vec2 r = p * uScale;
     gl_Position = vec4(r.x / uRes.x * 2.0 - 1.0, 1.0 - r.y / uRes.y * 2.0, 0.0, 1.0);
 }
 )GLSL";
 
-const char* const kFireFetch = R"GLSL(
+// The billow pass: the flowing billow texture of every domain, evaluated once
+// per texel of a target over the atlas at kBillowTexelsPerCell texels a cell
+// instead of once per output fragment, where the gas is not empty. Red holds
+// the billow, green 1 where it was drawn (0 where cleared), so the fire pass
+// can weigh the texels it reads by whether they hold a billow.
+const char* const kBillowVertexShader = R"GLSL(#version 410 core
+layout(location = 0) in vec4 aBox;
+layout(location = 1) in vec4 aRect;  // atlas rectangle, cells
+layout(location = 2) in vec4 aOrg;
+layout(location = 3) in vec4 aSeedFadeSize;  // seed; fade margin; domain width, height
+
+uniform vec2 uAtlas;
+
+flat out vec4 vRect;
+flat out vec4 vSeedFadeSize;
+
+void main() {
+    int k = gl_VertexID % 6;
+    vec2 q = vec2((k == 1 || k == 2 || k == 4) ? 1.0 : 0.0,
+                  (k == 2 || k == 4 || k == 5) ? 1.0 : 0.0);
+    vec2 a = (aRect.xy + q * aRect.zw) / uAtlas;
+    vRect = aRect;
+    vSeedFadeSize = aSeedFadeSize;
+    gl_Position = vec4(a * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
+const char* const kBillowFragmentBody = R"GLSL(
 uniform sampler2D uScal;
 uniform sampler2D uVel;
 uniform vec2 uAtlas;
 uniform float uCell;
-
-// The gas (T, F, S, H) at an output position, read bilinearly by the targets'
-// filtering, and where it was read; the clamp keeps the read inside the
-// domain. The velocity at the same place comes from fireVelocity(), read only
-// for the fragments that draw.
-vec4 fireFetch(vec2 outPx, vec2 org, vec4 rect, out vec2 atlasPos, out vec2 cellPos) {
-    cellPos = (outPx - org) / uCell;
-    atlasPos = clamp(rect.xy + cellPos, rect.xy + 0.5, rect.xy + rect.zw - 0.5) / uAtlas;
-    return texture(uScal, atlasPos);
-}
-
-vec2 fireVelocity(vec2 atlasPos) {
-    return texture(uVel, atlasPos).xy;
-}
-)GLSL";
-
-const char* const kFireFragmentBody = R"GLSL(
-uniform sampler2D uEdges;
-uniform float uAA;  // half width of the soft clip edge, output pixels
+uniform float uTexelsPerCell;
 uniform float uTime;
-uniform float uExpo;
-uniform vec3 uK;
-uniform float uCore;
-uniform float uSmokeVis;
-uniform vec3 uSmokeCol;
-uniform float uDetail;
-uniform int uCold;
 
-in vec2 vOut;
 flat in vec4 vRect;
-flat in vec4 vOrg;
 flat in vec4 vSeedFadeSize;
-out vec4 o;
-
-// Coverage by the region's outline: even-odd inside test over all its
-// segments (so several contours and holes work) and a soft edge from the
-// nearest segment.
-float clipCover(vec2 p) {
-    int n = int(vOrg.w + 0.5);
-    if (n <= 0) return 1.0;
-    int s = int(vOrg.z + 0.5);
-    bool inside = false;
-    float dmin = 1e9;
-    for (int k = s; k < s + n; ++k) {
-        vec4 e = texelFetch(uEdges, ivec2(k % 1024, k / 1024), 0);
-        vec2 a = e.xy;
-        vec2 b = e.zw;
-        if ((a.y > p.y) != (b.y > p.y) &&
-            p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-            inside = !inside;
-        }
-        dmin = min(dmin, sdSeg(p, a, b));
-    }
-    return smoothstep(-uAA, uAA, inside ? dmin : -dmin);
-}
+out vec2 o;
 
 // Puffs separated by dark creases.
 float billow(vec2 p) {
@@ -141,6 +152,113 @@ float flowBillow(vec2 cp, vec2 v, float seed, float k) {
 }
 
 void main() {
+    // The texel's centre in atlas cells, and the domain cell it lies in.
+    vec2 atlasCells = gl_FragCoord.xy / uTexelsPerCell;
+    vec2 cp = atlasCells - vRect.xy;
+    vec2 atlasPos = clamp(atlasCells, vRect.xy + 0.5, vRect.xy + vRect.zw - 0.5) / uAtlas;
+    vec4 gas = texture(uScal, atlasPos);
+    // The fire pass draws no gas that cannot show; the margin keeps the
+    // texels next to its last drawn fragments, which read them.
+    float dk;
+    if (gas.x + gas.z < 0.0015 || fireShown(1.5 * gas.x, 1.5 * gas.z, dk) < 0.0005) discard;
+    // About 14 billows across a typical region.
+    float refCells = sqrt(max(vSeedFadeSize.z * vSeedFadeSize.w, 1.0)) * 1.2 / uCell;
+    vec2 v = texture(uVel, atlasPos).xy;
+    o = vec2(flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0)), 1.0);
+}
+)GLSL";
+
+// Whether gas can show at all, shared by the billow and fire passes.
+const char* const kFireShown = R"GLSL(
+uniform float uSmokeVis;
+uniform vec3 uSmokeCol;
+uniform float uDetail;
+uniform int uCold;
+
+// The billow only scales the gas (by a detail factor of at most dHi) and the
+// soot; where even the largest factor leaves the gas (T, S) below its glow and
+// the soot too thin to show, nothing can be drawn: 0 there. dk is the
+// billow's share of the detail at this temperature.
+float fireShown(float T, float S, out float dk) {
+    dk = uDetail * (1.0 - 0.55 * smoothstep(1.4, 2.6, T));
+    float dHi = mix(1.0, 1.72, dk);
+    float soot = uCold == 1 ? 1.0 - exp(-S * dHi * 1.3 * uSmokeVis)
+                            : 1.0 - exp(-S * 2.25 * uSmokeVis);
+    return uCold == 0 && T * dHi > 0.22
+               ? 1.0
+               : soot * max(1.0, max(uSmokeCol.r, max(uSmokeCol.g, uSmokeCol.b)));
+}
+)GLSL";
+
+const char* const kFireFetch = R"GLSL(
+uniform sampler2D uScal;
+uniform vec2 uAtlas;
+uniform float uCell;
+
+// The gas (T, F, S, H) at an output position, read bilinearly by the targets'
+// filtering, and where it was read; the clamp keeps the read inside the
+// domain.
+vec4 fireFetch(vec2 outPx, vec2 org, vec4 rect, out vec2 atlasPos, out vec2 cellPos) {
+    cellPos = (outPx - org) / uCell;
+    atlasPos = clamp(rect.xy + cellPos, rect.xy + 0.5, rect.xy + rect.zw - 0.5) / uAtlas;
+    return texture(uScal, atlasPos);
+}
+)GLSL";
+
+const char* const kFireFragmentBody = R"GLSL(
+uniform sampler2D uBillow;
+uniform sampler2D uEdges;
+uniform float uAA;  // half width of the soft clip edge, output pixels
+uniform float uExpo;
+uniform vec3 uK;
+uniform float uCore;
+
+in vec2 vOut;
+flat in vec4 vRect;
+flat in vec4 vOrg;
+flat in vec4 vSeedFadeSize;
+flat in vec4 vClipBox;
+out vec4 o;
+
+// Coverage by the region's outline: even-odd inside test over all its
+// segments (so several contours and holes work) and a soft edge from the
+// nearest segment. A rectangular outline (vClipBox) needs no walk: the nearest segment is the
+// nearest side inside it, the nearest point of the box outside it.
+float clipCover(vec2 p) {
+    int n = int(vOrg.w + 0.5);
+    if (n <= 0) return 1.0;
+    if (vClipBox.z >= vClipBox.x) {
+        vec2 below = vClipBox.xy - p;
+        vec2 above = p - vClipBox.zw;
+        vec2 out2 = max(max(below, above), 0.0);
+        float inner = -max(max(below.x, above.x), max(below.y, above.y));
+        float signedDistance = (out2.x > 0.0 || out2.y > 0.0) ? -length(out2) : inner;
+        return smoothstep(-uAA, uAA, signedDistance);
+    }
+    int s = int(vOrg.z + 0.5);
+    bool inside = false;
+    float dmin = 1e9;
+    for (int k = s; k < s + n; ++k) {
+        vec4 e = texelFetch(uEdges, ivec2(k % 1024, k / 1024), 0);
+        vec2 a = e.xy;
+        vec2 b = e.zw;
+        if ((a.y > p.y) != (b.y > p.y) &&
+            p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+        dmin = min(dmin, sdSeg(p, a, b));
+    }
+    return smoothstep(-uAA, uAA, inside ? dmin : -dmin);
+}
+
+// The billow of the billow pass at the fragment's atlas position, each of
+// the four texels weighed by whether the pass drew it; 0.5 where it drew none.
+float billowAt(vec2 atlasPos) {
+    vec2 b = texture(uBillow, atlasPos).xy;
+    return b.y > 0.001 ? b.x / b.y : 0.5;
+}
+
+void main() {
     // The gas test is one bilinear read, the clip test a walk over the
     // outline: empty gas is discarded first, which changes no output.
     vec2 atlasPos;
@@ -150,17 +268,9 @@ void main() {
     float S = gas.z;
     if (T + S < 0.003) discard;
 
-    // The billow only scales the gas (by a detail factor of at most dHi) and
-    // the soot; where even the largest factor leaves the gas below its glow
-    // and the soot too thin to show, nothing can be drawn, and the fragment
-    // goes before the clip walk and any noise.
-    float dk = uDetail * (1.0 - 0.55 * smoothstep(1.4, 2.6, T));
-    float dHi = mix(1.0, 1.72, dk);
-    float soot = uCold == 1 ? 1.0 - exp(-S * dHi * 1.3 * uSmokeVis)
-                            : 1.0 - exp(-S * 2.25 * uSmokeVis);
-    float shown = uCold == 0 && T * dHi > 0.22
-                      ? 1.0
-                      : soot * max(1.0, max(uSmokeCol.r, max(uSmokeCol.g, uSmokeCol.b)));
+    // Gas that cannot show goes before the clip walk.
+    float dk;
+    float shown = fireShown(T, S, dk);
     if (shown < 0.001) discard;
 
     float cover = clipCover(vOut);
@@ -172,10 +282,7 @@ void main() {
     }
     if (cover <= 0.002 || shown * cover < 0.001) discard;
 
-    // About 14 billows across a typical region.
-    float refCells = sqrt(max(vSeedFadeSize.z * vSeedFadeSize.w, 1.0)) * 1.2 / uCell;
-    vec2 v = fireVelocity(atlasPos);
-    float n = flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0));
+    float n = billowAt(atlasPos);
     // Billows show most on the cooler surface; the hottest core stays smooth.
     float d = mix(1.0, 0.32 + 1.4 * smoothstep(0.1, 0.72, n), dk);
 
@@ -189,7 +296,7 @@ void main() {
 
     // Gas that has cooled below about 0.22 stops glowing.
     float Tm = max(0.0, T * d);
-    float E = pow(Tm, 1.5) * uExpo * smoothstep(0.22, 0.6, Tm);
+    float E = Tm * sqrt(Tm) * uExpo * smoothstep(0.22, 0.6, Tm);
     // Film response: saturated in the body, yellow-white only at the top.
     vec3 em = 1.0 - exp(-vec3(uK.x * E, uK.y * pow(E, 1.35), uK.z * E * E * E));
     em += uCore * smoothstep(2.2, 6.0, E) * vec3(0.55, 0.6, 0.7);
@@ -201,23 +308,60 @@ void main() {
 }
 )GLSL";
 
+// The billow pass's texel, render pixels at most: the finest billows of a
+// region at full HD are about 6 render pixels across, so a texel of 1.75
+// carries them; at least 2 texels a cell keep the billows of small pictures,
+// whose finest billows are below a pixel, as they were drawn per fragment.
+constexpr float kBillowTexelPixels = 1.75f;
+constexpr int kMaxBillowTexelsPerCell = 8;
+
 }  // namespace
 
 bool FireRenderer::init() {
     if (!program_.build("pyrovane-fire", {kFireVertexShader},
-                        {kGLSLVersion, kGLSLPrelude, kFireFetch, kFireFragmentBody}))
+                        {kGLSLVersion, kGLSLPrelude, kFireShown, kFireFetch, kFireFragmentBody}))
         return false;
-    const bool samplers = program_.pointSamplers({{"uScal", 0}, {"uVel", 1}, {"uEdges", 2}});
+    if (!billowProgram_.build("pyrovane-fire-billow", {kBillowVertexShader},
+                              {kGLSLVersion, kGLSLPrelude, kFireShown, kBillowFragmentBody}))
+        return false;
+    const bool samplers = program_.pointSamplers({{"uScal", 0}, {"uBillow", 1}, {"uEdges", 2}}) &&
+                          billowProgram_.pointSamplers({{"uScal", 0}, {"uVel", 1}});
     UniformFetch at(program_);
-    locations_ = {at("uRes"),      at("uScale"),  at("uAA"),   at("uTime"), at("uAtlas"),
-                  at("uCell"),     at("uK"),      at("uCore"), at("uExpo"), at("uSmokeVis"),
-                  at("uSmokeCol"), at("uDetail"), at("uCold")};
-    return samplers && at.complete();
+    locations_ = {at("uRes"),      at("uScale"),    at("uAA"),     at("uAtlas"),
+                  at("uCell"),     at("uK"),        at("uCore"),   at("uExpo"),
+                  at("uSmokeVis"), at("uSmokeCol"), at("uDetail"), at("uCold")};
+    UniformFetch billowAt(billowProgram_);
+    billowLocations_ = {billowAt("uAtlas"),  billowAt("uCell"),     billowAt("uTexelsPerCell"),
+                        billowAt("uTime"),   billowAt("uSmokeVis"), billowAt("uSmokeCol"),
+                        billowAt("uDetail"), billowAt("uCold")};
+    return samplers && at.complete() && billowAt.complete();
 }
 
 void FireRenderer::release() {
     program_.release();
+    billowProgram_.release();
+    billow_.release();
     locations_ = {};
+    billowLocations_ = {};
+    billowFailedWidth_ = billowFailedHeight_ = 0;
+}
+
+int FireRenderer::billowTexelsPerCell(const FireSources& sources, const FireView& view) {
+    const float cellPixels = sources.cellSize * std::max(view.scaleX, view.scaleY);
+    const float perCell = std::ceil(cellPixels / kBillowTexelPixels);
+    return std::clamp(static_cast<int>(perCell), 2, kMaxBillowTexelsPerCell);
+}
+
+PassState FireRenderer::billowPass(const FireSources& sources) const {
+    PassState row;
+    row.label = "pyrovane-fire-billow";
+    row.program = &billowProgram_;
+    row.textures[0] = texture2D(sources.scalars);
+    row.textures[1] = texture2D(sources.velocity);
+    row.blend = Blend::kOff;
+    row.framebuffer = billow_.framebuffer;
+    row.viewport = {0, 0, billow_.width(), billow_.height()};
+    return row;
 }
 
 PassState FireRenderer::pass(const FireSources& sources, const FireView& view) const {
@@ -225,7 +369,7 @@ PassState FireRenderer::pass(const FireSources& sources, const FireView& view) c
     row.label = "pyrovane-fire";
     row.program = &program_;
     row.textures[0] = texture2D(sources.scalars);
-    row.textures[1] = texture2D(sources.velocity);
+    row.textures[1] = texture2D(billow_.texture.name);
     row.textures[2] = texture2D(sources.edges);
     row.blend = Blend::kPremultiplied;
     row.framebuffer = view.target;
@@ -233,13 +377,57 @@ PassState FireRenderer::pass(const FireSources& sources, const FireView& view) c
     return row;
 }
 
+bool FireRenderer::ensureBillowTarget(const FireSources& sources, const FireView& view) {
+    const int perCell = billowTexelsPerCell(sources, view);
+    const int width = static_cast<int>(std::lround(sources.atlasWidth)) * perCell;
+    const int height = static_cast<int>(std::lround(sources.atlasHeight)) * perCell;
+    if (width <= 0 || height <= 0)
+        return false;
+    if (billow_.framebuffer != 0 && billow_.width() == width && billow_.height() == height)
+        return true;
+    const bool reported = width == billowFailedWidth_ && height == billowFailedHeight_;
+    if (billow_.ensure(width, height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE, !reported)) {
+        billowFailedWidth_ = billowFailedHeight_ = 0;
+        return true;
+    }
+    billowFailedWidth_ = width;
+    billowFailedHeight_ = height;
+    return false;
+}
+
 void FireRenderer::draw(const FireSources& sources, const FireView& view,
                         const RenderPreset& preset, PassCache& cache) {
-    if (program_.program() == 0 || sources.quads == nullptr || sources.quadCount <= 0)
+    if (program_.program() == 0 || billowProgram_.program() == 0 || sources.quads == nullptr ||
+        sources.quadCount <= 0 || !ensureBillowTarget(sources, view))
         return;
+    // The billow target's texels outside every drawn billow read as "none".
+    PassState clearRow;
+    clearRow.label = "pyrovane-fire-billow-clear";
+    clearRow.framebuffer = billow_.framebuffer;
+    clearRow.viewport = {0, 0, billow_.width(), billow_.height()};
+    applyPass(clearRow, cache);
+    clear(0.0f, 0.0f, 0.0f, 0.0f);
+    setBillowUniforms(sources, view, preset);
+    if (applyPass(billowPass(sources), cache))
+        sources.quads->drawInstances(6, sources.quadCount);
     setUniforms(sources, view, preset);
     if (applyPass(pass(sources, view), cache))
         sources.quads->drawInstances(6, sources.quadCount);
+}
+
+void FireRenderer::setBillowUniforms(const FireSources& sources, const FireView& view,
+                                     const RenderPreset& preset) const {
+    const GLuint p = billowProgram_.program();
+    const BillowLocations& l = billowLocations_;
+    glProgramUniform2f(p, l.atlas, sources.atlasWidth, sources.atlasHeight);
+    glProgramUniform1f(p, l.cell, sources.cellSize);
+    glProgramUniform1f(p, l.texelsPerCell, static_cast<float>(billowTexelsPerCell(sources, view)));
+    glProgramUniform1f(p, l.time, view.time);
+    glProgramUniform1f(p, l.smokeVisibility, preset.smokeVisibility);
+    glProgramUniform3f(p, l.smokeColour, preset.smokeColour[0], preset.smokeColour[1],
+                       preset.smokeColour[2]);
+    glProgramUniform1f(p, l.detail, preset.detail);
+    glProgramUniform1i(p, l.cold, preset.cold ? 1 : 0);
 }
 
 void FireRenderer::setUniforms(const FireSources& sources, const FireView& view,
@@ -250,7 +438,6 @@ void FireRenderer::setUniforms(const FireSources& sources, const FireView& view,
     glProgramUniform2f(p, l.scale, view.scaleX, view.scaleY);
     // The soft clip edge is 1.5 render pixels wide, measured in output pixels.
     glProgramUniform1f(p, l.aa, 0.75f / std::min(view.scaleX, view.scaleY));
-    glProgramUniform1f(p, l.time, view.time);
     glProgramUniform2f(p, l.atlas, sources.atlasWidth, sources.atlasHeight);
     glProgramUniform1f(p, l.cell, sources.cellSize);
     glProgramUniform3f(p, l.k, preset.k[0], preset.k[1], preset.k[2]);

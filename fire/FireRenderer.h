@@ -1,12 +1,15 @@
 // The fire pass: the program "pyrovane-fire" draws the simulated gas of every
 // domain as flame light, soot and smoke into the fire target, one instanced
 // quad per FireQuad, clipped to the slice outlines or faded at the border.
+// Its billow texture comes from the billow pass ("pyrovane-fire-billow"),
+// drawn first over the atlas's cells into a target of the renderer's own.
 #pragma once
 
 #include <cstdint>
 
 #include "fire/RenderPreset.h"
 #include "gl/PassState.h"
+#include "gl/RenderTarget.h"
 #include "gl/ShaderProgram.h"
 
 namespace tolix {
@@ -39,26 +42,48 @@ class FireRenderer {
     bool init();
     void release();
 
-    // The pass's row: the gas, velocity and clip edges on units 0, 1 and 2,
-    // premultiplied blending into the view's target.
+    // Billow texels per atlas cell for a view: enough that a texel covers at
+    // most 1.75 render pixels, and at least 2.
+    static int billowTexelsPerCell(const FireSources& sources, const FireView& view);
+
+    // The billow pass's row: the gas and velocity on units 0 and 1, drawn
+    // without blending into the billow target over the atlas.
+    PassState billowPass(const FireSources& sources) const;
+    // The fire pass's row: the gas, the billow and the clip edges on units 0,
+    // 1 and 2, premultiplied blending into the view's target.
     PassState pass(const FireSources& sources, const FireView& view) const;
-    // Blends the fire of every quad into the view's target (cleared by the
-    // caller), in the look of `preset`. Nothing without a program or quads.
+    // Draws the billow of every quad, then blends the fire of every quad into
+    // the view's target (cleared by the caller), in the look of `preset`.
+    // Nothing without the programs, quads or a billow target; the target is
+    // made once per atlas size and texel rate.
     void draw(const FireSources& sources, const FireView& view, const RenderPreset& preset,
               PassCache& cache);
 
   private:
+    struct BillowLocations {
+        int atlas = -1, cell = -1, texelsPerCell = -1, time = -1;
+        int smokeVisibility = -1, smokeColour = -1, detail = -1, cold = -1;
+    };
     // Fetched once after linking.
     struct Locations {
-        int res = -1, scale = -1, aa = -1, time = -1, atlas = -1, cell = -1;
+        int res = -1, scale = -1, aa = -1, atlas = -1, cell = -1;
         int k = -1, core = -1, exposure = -1, smokeVisibility = -1, smokeColour = -1, detail = -1,
             cold = -1;
     };
     void setUniforms(const FireSources& sources, const FireView& view,
                      const RenderPreset& preset) const;
+    void setBillowUniforms(const FireSources& sources, const FireView& view,
+                           const RenderPreset& preset) const;
+    // Makes the billow target for this atlas and view, once per size; false
+    // when it cannot be made (logged once per size).
+    bool ensureBillowTarget(const FireSources& sources, const FireView& view);
 
     ShaderProgram program_;  // "pyrovane-fire"
     Locations locations_;
+    ShaderProgram billowProgram_;  // "pyrovane-fire-billow"
+    BillowLocations billowLocations_;
+    RenderTarget billow_;  // RG16F: the billow, and 1 where drawn
+    int billowFailedWidth_ = 0, billowFailedHeight_ = 0;
 };
 
 }  // namespace tolix

@@ -346,6 +346,70 @@ TEST_F(CoverageGLTest, SeveralContoursAndAHoleByTheEvenOddRule) {
     }
 }
 
+TEST_F(CoverageGLTest, FourSegmentOutlineCoversAsTheSameOutlineInFiveSegments) {
+    // A four-segment outline that runs around a rectangle is covered without
+    // the walk; split one side in two and the walk draws it. Both must agree,
+    // and outlines of four segments that are no rectangle must be walked.
+    fillGas(40, 30, [](int, int) { return Gas{1.0f, 0.0f}; });
+    struct Case {
+        const char* what;
+        std::vector<Segment> four;
+    };
+    const Case cases[] = {
+        {"rectangle",
+         {{6.25f, 5.5f, 31.75f, 5.5f},
+          {31.75f, 5.5f, 31.75f, 24.0f},
+          {31.75f, 24.0f, 6.25f, 24.0f},
+          {6.25f, 24.0f, 6.25f, 5.5f}}},
+        {"rectangle wound the other way, sides listed out of order",
+         {{6.0f, 24.0f, 32.0f, 24.0f},
+          {6.0f, 5.0f, 6.0f, 24.0f},
+          {32.0f, 5.0f, 6.0f, 5.0f},
+          {32.0f, 24.0f, 32.0f, 5.0f}}},
+        {"trapezoid",
+         {{10.0f, 5.0f, 28.0f, 5.0f},
+          {28.0f, 5.0f, 34.0f, 25.0f},
+          {34.0f, 25.0f, 4.0f, 25.0f},
+          {4.0f, 25.0f, 10.0f, 5.0f}}},
+        {"three sides of a box and a short fourth",
+         {{6.0f, 5.0f, 32.0f, 5.0f},
+          {32.0f, 5.0f, 32.0f, 24.0f},
+          {32.0f, 24.0f, 6.0f, 24.0f},
+          {6.0f, 24.0f, 6.0f, 12.0f}}},
+        {"the top twice",
+         {{6.0f, 5.0f, 32.0f, 5.0f},
+          {32.0f, 5.0f, 6.0f, 5.0f},
+          {32.0f, 5.0f, 32.0f, 24.0f},
+          {6.0f, 24.0f, 6.0f, 5.0f}}},
+    };
+    FireQuad quad = plainQuad(40, 30);
+    quad.org[2] = 0.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setEdges(c.four);
+        quad.org[3] = 4.0f;
+        setQuads({quad});
+        const Image four = draw(40, 30, 2.0f, plainFilm(1.0f));
+        std::vector<Segment> five = c.four;
+        const Segment first = five.front();
+        const float mx = 0.5f * (first.x0 + first.x1), my = 0.5f * (first.y0 + first.y1);
+        five.front() = {first.x0, first.y0, mx, my};
+        five.push_back({mx, my, first.x1, first.y1});
+        setEdges(five);
+        quad.org[3] = 5.0f;
+        setQuads({quad});
+        const Image walked = draw(40, 30, 2.0f, plainFilm(1.0f));
+        int lit = 0;
+        for (int y = 0; y < four.height; ++y) {
+            for (int x = 0; x < four.width; ++x) {
+                ASSERT_NEAR(four.at(x, y).r, walked.at(x, y).r, 1e-4) << "at " << x << "," << y;
+                lit += walked.at(x, y).r > 0.0f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 0);
+    }
+}
+
 TEST_F(CoverageGLTest, UnclippedDomainFadesOverItsMargin) {
     // A 200 x 120 box with a 40 px fade, the atlas offset so that the
     // domain's own cells are found through aRect.
