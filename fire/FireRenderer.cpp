@@ -310,7 +310,7 @@ void main() {
 
 // The billow pass's texel, render pixels at most: the finest billows of a
 // region at full HD are about 6 render pixels across, so a texel of 1.75
-// carries them; at least 2 texels a cell keep the billows of small pictures,
+// carries them; at least 3 texels a cell keep the billows of small pictures,
 // whose finest billows are below a pixel, as they were drawn per fragment.
 constexpr float kBillowTexelPixels = 1.75f;
 constexpr int kMaxBillowTexelsPerCell = 8;
@@ -349,7 +349,7 @@ void FireRenderer::release() {
 int FireRenderer::billowTexelsPerCell(const FireSources& sources, const FireView& view) {
     const float cellPixels = sources.cellSize * std::max(view.scaleX, view.scaleY);
     const float perCell = std::ceil(cellPixels / kBillowTexelPixels);
-    return std::clamp(static_cast<int>(perCell), 2, kMaxBillowTexelsPerCell);
+    return std::clamp(static_cast<int>(perCell), 3, kMaxBillowTexelsPerCell);
 }
 
 PassState FireRenderer::billowPass(const FireSources& sources) const {
