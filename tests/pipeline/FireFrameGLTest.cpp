@@ -212,7 +212,9 @@ TEST_F(FireFrameGLTest, FireOnlyShowsSootAsAlphaAndLightAsColourOverBlackIsOpaqu
     }
     EXPECT_GT(sootPixels, 300u);
     EXPECT_EQ(brightSoot, 0u);
-    EXPECT_GT(litPixels, 150u);
+    // Enough light to test the rules below on; the smoky burst's own size is
+    // the business of the burst tests.
+    EXPECT_GT(litPixels, 100u);
     EXPECT_EQ(lessLight, 0u) << "light only adds";
     EXPECT_EQ(lessAlpha, 0u) << "light only adds to the coverage";
     EXPECT_EQ(aboveAlpha, 0u);
