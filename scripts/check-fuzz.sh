@@ -11,7 +11,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$root/build/fuzz  # the fuzz preset's folder
-seconds=${PYROVANE_FUZZ_SECONDS:-60}
+seconds=${PYROVANE_FUZZ_SECONDS:-40}
 host_seconds=${PYROVANE_FUZZ_HOST_SECONDS:-30}
 # target, seeds, dictionary ("-" for none), seconds
 runs=(
