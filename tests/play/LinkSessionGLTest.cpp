@@ -124,6 +124,21 @@ class LinkSessionGLTest : public testsupport::GLTest {
         return false;
     }
 
+    // Four taps half a second apart from `first` (120 bpm), each on the
+    // first frame at or past its time; gives the time the next tap would have.
+    double tapFourTimes(double first) {
+        double at = first;
+        for (int taps = 0; taps < 4;) {
+            frame();
+            if (clock >= at) {
+                session.tap(at);
+                at += 0.5;
+                ++taps;
+            }
+        }
+        return at;
+    }
+
     std::vector<Frame> record(double seconds) {
         std::vector<Frame> frames;
         const double until = peerSeconds() + seconds;
@@ -282,15 +297,7 @@ TEST_F(LinkSessionGLTest, OscBpmAndTapsInThePlayerSetThePeersTempo) {
     EXPECT_STREQ(session.tempoStatus().text().data(), "Tempo: Link, 100.0 bpm, 1 peer");
 
     // Four taps half a second apart: 120 bpm.
-    double tapAt = clock;
-    for (int taps = 0; taps < 4;) {
-        frame();
-        if (clock >= tapAt) {
-            session.tap(tapAt);
-            tapAt += 0.5;
-            ++taps;
-        }
-    }
+    double tapAt = tapFourTimes(clock);
     EXPECT_TRUE(runUntil([&] { return std::abs(peerBpm() - 120.0) < 0.01; }, 5.0))
         << "the peer's tempo is " << peerBpm();
 
@@ -301,15 +308,7 @@ TEST_F(LinkSessionGLTest, OscBpmAndTapsInThePlayerSetThePeersTempo) {
     peer.commitAppSessionState(state);
     ASSERT_TRUE(runUntil([&] { return std::abs(session.tempoStatus().bpm - 100.0) < 0.01; }, 5.0));
     // A new run of taps, after the pause that ends the last.
-    tapAt = std::max(clock, tapAt + host::TapTempo::kRunGap);
-    for (int taps = 0; taps < 4;) {
-        frame();
-        if (clock >= tapAt) {
-            session.tap(tapAt);
-            tapAt += 0.5;
-            ++taps;
-        }
-    }
+    tapFourTimes(std::max(clock, tapAt + host::TapTempo::kRunGap));
     EXPECT_TRUE(runUntil([&] { return std::abs(peerBpm() - 120.0) < 0.01; }, 5.0))
         << "the peer's tempo is " << peerBpm();
 }

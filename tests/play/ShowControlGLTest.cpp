@@ -51,6 +51,19 @@ class ShowControlGLTest : public testsupport::GLTest {
         ASSERT_NE(address, nullptr);
     }
 
+    // The player with MIDI on the control port (no map file yet), its
+    // start-up lines swallowed.
+    void startMidi() {
+        host::PlayOptions withMidi = options();
+        withMidi.midi = true;
+        withMidi.midiMapPath = (dir / "map.json").string();
+        testing::internal::CaptureStderr();
+        std::string error;
+        const bool started = session.start(withMidi, &error);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started) << error;
+    }
+
     // Frames on a 60 Hz clock until `done` holds; UDP takes its time.
     bool runUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 600; ++i) {
@@ -292,14 +305,8 @@ TEST_F(ShowControlGLTest, MidiLearnsAndDrivesThePluginAndSavesItsMap) {
 }
 
 TEST_F(ShowControlGLTest, MidiClockOnTheControlPortDrivesTheBeatWhileItPulses) {
-    host::PlayOptions withMidi = options();
-    withMidi.midi = true;
-    withMidi.midiMapPath = (dir / "map.json").string();
-    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(startMidi());
     std::string error;
-    const bool started = session.start(withMidi, &error);
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(started) << error;
     // Start, then 120 bpm: 48 pulses a second, four every five frames.
     session.midiInput().push({0xFA});
     for (int frame = 0; frame < 60; ++frame) {
@@ -321,14 +328,8 @@ TEST_F(ShowControlGLTest, MidiClockOnTheControlPortDrivesTheBeatWhileItPulses) {
 }
 
 TEST_F(ShowControlGLTest, UnderMidiClockNudgeMovesOurBeatAndCtrlSSavesTheClocksTempo) {
-    host::PlayOptions withMidi = options();
-    withMidi.midi = true;
-    withMidi.midiMapPath = (dir / "map.json").string();
-    testing::internal::CaptureStderr();
+    ASSERT_NO_FATAL_FAILURE(startMidi());
     std::string error;
-    const bool started = session.start(withMidi, &error);
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(started) << error;
     // 120 bpm, four pulses every five frames; the bar phase is read on the
     // frame that takes a group, where it is the pulses counted since Start.
     // The phase never runs back by a little (a new bar from Start, or the
