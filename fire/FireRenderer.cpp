@@ -310,9 +310,11 @@ void main() {
 
 // The billow pass's texel, render pixels at most: the finest billows of a
 // region at full HD are about 6 render pixels across, so a texel of 1.75
-// carries them; at least 3 texels a cell keep the billows of small pictures,
-// whose finest billows are below a pixel, as they were drawn per fragment.
+// carries them, at 2 texels a cell or more. Cells under 2 pixels (small
+// pictures, whose finest billows are below a pixel) get at least 3 texels,
+// so their billows stay as they were drawn per fragment.
 constexpr float kBillowTexelPixels = 1.75f;
+constexpr float kSmallCellPixels = 2.0f;
 constexpr int kMaxBillowTexelsPerCell = 8;
 
 }  // namespace
@@ -349,7 +351,8 @@ void FireRenderer::release() {
 int FireRenderer::billowTexelsPerCell(const FireSources& sources, const FireView& view) {
     const float cellPixels = sources.cellSize * std::max(view.scaleX, view.scaleY);
     const float perCell = std::ceil(cellPixels / kBillowTexelPixels);
-    return std::clamp(static_cast<int>(perCell), 3, kMaxBillowTexelsPerCell);
+    const int fewest = cellPixels < kSmallCellPixels ? 3 : 2;
+    return std::clamp(static_cast<int>(perCell), fewest, kMaxBillowTexelsPerCell);
 }
 
 PassState FireRenderer::billowPass(const FireSources& sources) const {

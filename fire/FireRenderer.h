@@ -43,7 +43,7 @@ class FireRenderer {
     void release();
 
     // Billow texels per atlas cell for a view: enough that a texel covers at
-    // most 1.75 render pixels, and at least 3.
+    // most 1.75 render pixels, and at least 2 (3 where a cell is under 2 pixels).
     static int billowTexelsPerCell(const FireSources& sources, const FireView& view);
 
     // The billow pass's row: the gas and velocity on units 0 and 1, drawn
