@@ -542,4 +542,22 @@ TEST_F(FireRendererGLTest, EveryTypeRendersItsHueWithoutNaN) {
     }
 }
 
+// The billow's texels a cell: at most 1.75 render pixels a texel, at least
+// 2, and at least 3 where a cell is under 2 pixels (small pictures), up to 8.
+TEST(FireRendererBillowGrid, TexelsPerCellFollowTheRenderPixelsOfACell) {
+    const struct {
+        float cellSize, scale;
+        int texels;
+    } cases[] = {{1.25f, 1.0f, 3}, {1.9f, 1.0f, 3}, {2.0f, 1.0f, 2},  {3.5f, 1.0f, 2},
+                 {3.6f, 1.0f, 3},  {7.0f, 0.5f, 2}, {30.0f, 1.0f, 8}, {0.1f, 1.0f, 3}};
+    for (const auto& c : cases) {
+        tolix::FireSources sources;
+        sources.cellSize = c.cellSize;
+        tolix::FireView view;
+        view.scaleX = view.scaleY = c.scale;
+        EXPECT_EQ(tolix::FireRenderer::billowTexelsPerCell(sources, view), c.texels)
+            << c.cellSize << " output pixels a cell at scale " << c.scale;
+    }
+}
+
 }  // namespace
