@@ -329,13 +329,14 @@ bool FireRenderer::init() {
     const bool samplers = program_.pointSamplers({{"uScal", 0}, {"uBillow", 1}, {"uEdges", 2}}) &&
                           billowProgram_.pointSamplers({{"uScal", 0}, {"uVel", 1}});
     UniformFetch at(program_);
-    locations_ = {at("uRes"),      at("uScale"),    at("uAA"),     at("uAtlas"),
-                  at("uCell"),     at("uK"),        at("uCore"),   at("uExpo"),
-                  at("uSmokeVis"), at("uSmokeCol"), at("uDetail"), at("uCold")};
+    auto shown = [](UniformFetch& from) {
+        return ShownLocations{from("uSmokeVis"), from("uSmokeCol"), from("uDetail"), from("uCold")};
+    };
+    locations_ = {at("uRes"), at("uScale"), at("uAA"),   at("uAtlas"), at("uCell"),
+                  at("uK"),   at("uCore"),  at("uExpo"), shown(at)};
     UniformFetch billowAt(billowProgram_);
-    billowLocations_ = {billowAt("uAtlas"),  billowAt("uCell"),     billowAt("uTexelsPerCell"),
-                        billowAt("uTime"),   billowAt("uSmokeVis"), billowAt("uSmokeCol"),
-                        billowAt("uDetail"), billowAt("uCold")};
+    billowLocations_ = {billowAt("uAtlas"), billowAt("uCell"), billowAt("uTexelsPerCell"),
+                        billowAt("uTime"), shown(billowAt)};
     return samplers && at.complete() && billowAt.complete();
 }
 
@@ -426,11 +427,16 @@ void FireRenderer::setBillowUniforms(const FireSources& sources, const FireView&
     glProgramUniform1f(p, l.cell, sources.cellSize);
     glProgramUniform1f(p, l.texelsPerCell, static_cast<float>(billowTexelsPerCell(sources, view)));
     glProgramUniform1f(p, l.time, view.time);
-    glProgramUniform1f(p, l.smokeVisibility, preset.smokeVisibility);
-    glProgramUniform3f(p, l.smokeColour, preset.smokeColour[0], preset.smokeColour[1],
+    setShownUniforms(p, l.shown, preset);
+}
+
+void FireRenderer::setShownUniforms(uint32_t program, const ShownLocations& l,
+                                    const RenderPreset& preset) {
+    glProgramUniform1f(program, l.smokeVisibility, preset.smokeVisibility);
+    glProgramUniform3f(program, l.smokeColour, preset.smokeColour[0], preset.smokeColour[1],
                        preset.smokeColour[2]);
-    glProgramUniform1f(p, l.detail, preset.detail);
-    glProgramUniform1i(p, l.cold, preset.cold ? 1 : 0);
+    glProgramUniform1f(program, l.detail, preset.detail);
+    glProgramUniform1i(program, l.cold, preset.cold ? 1 : 0);
 }
 
 void FireRenderer::setUniforms(const FireSources& sources, const FireView& view,
@@ -446,11 +452,7 @@ void FireRenderer::setUniforms(const FireSources& sources, const FireView& view,
     glProgramUniform3f(p, l.k, preset.k[0], preset.k[1], preset.k[2]);
     glProgramUniform1f(p, l.core, preset.core);
     glProgramUniform1f(p, l.exposure, preset.exposure);
-    glProgramUniform1f(p, l.smokeVisibility, preset.smokeVisibility);
-    glProgramUniform3f(p, l.smokeColour, preset.smokeColour[0], preset.smokeColour[1],
-                       preset.smokeColour[2]);
-    glProgramUniform1f(p, l.detail, preset.detail);
-    glProgramUniform1i(p, l.cold, preset.cold ? 1 : 0);
+    setShownUniforms(p, l.shown, preset);
 }
 
 }  // namespace tolix

@@ -60,16 +60,22 @@ class FireRenderer {
               PassCache& cache);
 
   private:
+    // The uniforms of the test whether gas can show, shared by both programs.
+    struct ShownLocations {
+        int smokeVisibility = -1, smokeColour = -1, detail = -1, cold = -1;
+    };
     struct BillowLocations {
         int atlas = -1, cell = -1, texelsPerCell = -1, time = -1;
-        int smokeVisibility = -1, smokeColour = -1, detail = -1, cold = -1;
+        ShownLocations shown;
     };
     // Fetched once after linking.
     struct Locations {
         int res = -1, scale = -1, aa = -1, atlas = -1, cell = -1;
-        int k = -1, core = -1, exposure = -1, smokeVisibility = -1, smokeColour = -1, detail = -1,
-            cold = -1;
+        int k = -1, core = -1, exposure = -1;
+        ShownLocations shown;
     };
+    static void setShownUniforms(uint32_t program, const ShownLocations& l,
+                                 const RenderPreset& preset);
     void setUniforms(const FireSources& sources, const FireView& view,
                      const RenderPreset& preset) const;
     void setBillowUniforms(const FireSources& sources, const FireView& view,
