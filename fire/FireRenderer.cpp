@@ -85,7 +85,8 @@ void main() {
 // per texel of a target over the atlas at kBillowTexelsPerCell texels a cell
 // instead of once per output fragment, where the gas is not empty. Red holds
 // the billow, green 1 where it was drawn (0 where cleared), so the fire pass
-// can weigh the texels it reads by whether they hold a billow.
+// can weigh the texels it reads by whether they hold a billow, and blue the
+// edge pass's fade, carried along so the fire pass reads both at once.
 const char* const kBillowVertexShader = R"GLSL(#version 410 core
 layout(location = 0) in vec4 aBox;
 layout(location = 1) in vec4 aRect;  // atlas rectangle, cells
@@ -111,6 +112,7 @@ void main() {
 const char* const kBillowFragmentBody = R"GLSL(
 uniform sampler2D uScal;
 uniform sampler2D uVel;
+uniform sampler2D uEdgeFade;
 uniform vec2 uAtlas;
 uniform float uCell;
 uniform float uTexelsPerCell;
@@ -118,7 +120,7 @@ uniform float uTime;
 
 flat in vec4 vRect;
 flat in vec4 vSeedFadeSize;
-out vec2 o;
+out vec4 o;
 
 // Puffs separated by dark creases.
 float billow(vec2 p) {
@@ -164,7 +166,66 @@ void main() {
     // About 14 billows across a typical region.
     float refCells = sqrt(max(vSeedFadeSize.z * vSeedFadeSize.w, 1.0)) * 1.2 / uCell;
     vec2 v = texture(uVel, atlasPos).xy;
-    o = vec2(flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0)), 1.0);
+    // The edge fade rides along, so the fire pass reads it with the billow.
+    float fade = uCold == 1 ? 1.0 : texture(uEdgeFade, atlasPos).r;
+    o = vec4(flowBillow(cp, v, vSeedFadeSize.x, 14.0 / max(refCells, 8.0)), 1.0, fade, 0.0);
+}
+)GLSL";
+
+// The edge pass: how much of its light the gas keeps near the edge of a
+// flame, once per atlas cell into a target of the renderer's own, which the
+// billow pass reads and hands on to the fire pass. The solver keeps a flame's
+// front about one cell sharp; the light fades out inside the edge instead, by
+// the share of a disc around the cell that glows (one half on a straight
+// edge, all of it a disc's radius in). The disc is as large as the flame
+// allows: three and a half cells across and four and a half up and down (tops
+// soften most) in a flame that fills a ring ten cells out (four reads, on the
+// diagonals), down to about half a cell in a flame too small to fill any of
+// it, so small flames and thin tongues keep their light. Gas that does not glow and
+// gas deep inside a flame take five reads.
+const char* const kEdgeFragmentBody = R"GLSL(
+uniform sampler2D uScal;
+uniform vec2 uAtlas;
+
+flat in vec4 vRect;
+out float o;
+
+// Eight directions around a circle, and eight points spread evenly over a
+// disc of radius 1.
+const vec2 kRing[8] = vec2[8](vec2(1.0, 0.0), vec2(0.7071, 0.7071), vec2(0.0, 1.0),
+                              vec2(-0.7071, 0.7071), vec2(-1.0, 0.0), vec2(-0.7071, -0.7071),
+                              vec2(0.0, -1.0), vec2(0.7071, -0.7071));
+const vec2 kDisc[8] =
+    vec2[8](vec2(0.2500, 0.0000), vec2(-0.3193, 0.2925), vec2(0.0489, -0.5569),
+            vec2(0.4024, 0.5249), vec2(-0.7385, -0.1306), vec2(0.6996, -0.4450),
+            vec2(-0.2340, 0.8705), vec2(-0.4463, -0.8593));
+
+// Whether gas is hot enough to glow at a point (atlas cells), read inside
+// the domain.
+float glows(vec2 atlasCells) {
+    vec2 at = clamp(atlasCells, vRect.xy + 0.5, vRect.xy + vRect.zw - 0.5);
+    return smoothstep(0.15, 0.35, texture(uScal, at / uAtlas).x);
+}
+
+float edgeFade(vec2 atlasCells) {
+    float fade = 1.0;
+    if (glows(atlasCells) > 0.0) {
+        float inside = 0.0;
+        for (int k = 0; k < 8; k += 2) inside += glows(atlasCells + vec2(3.5, 4.5) * kRing[k]);
+        if (inside < 4.0) {
+            float wide = 0.0;
+            for (int k = 1; k < 8; k += 2) wide += glows(atlasCells + 10.0 * kRing[k]);
+            vec2 radius = mix(vec2(0.6), vec2(3.5, 4.5), smoothstep(0.1, 0.4, wide * 0.25));
+            float near = 0.0;
+            for (int k = 0; k < 8; ++k) near += glows(atlasCells + radius * kDisc[k]);
+            fade = smoothstep(0.5, 0.85, near * 0.125);
+        }
+    }
+    return fade;
+}
+
+void main() {
+    o = edgeFade(gl_FragCoord.xy);
 }
 )GLSL";
 
@@ -251,11 +312,12 @@ float clipCover(vec2 p) {
     return smoothstep(-uAA, uAA, inside ? dmin : -dmin);
 }
 
-// The billow of the billow pass at the fragment's atlas position, each of
-// the four texels weighed by whether the pass drew it; 0.5 where it drew none.
-float billowAt(vec2 atlasPos) {
-    vec2 b = texture(uBillow, atlasPos).xy;
-    return b.y > 0.001 ? b.x / b.y : 0.5;
+// The billow and the edge fade the billow pass carries, at the fragment's
+// atlas position, each of the four texels weighed by whether the pass drew
+// it; a billow of 0.5 and no fade where it drew none.
+vec2 billowAt(vec2 atlasPos) {
+    vec3 b = texture(uBillow, atlasPos).xyz;
+    return b.y > 0.001 ? b.xz / b.y : vec2(0.5, 1.0);
 }
 
 void main() {
@@ -282,7 +344,8 @@ void main() {
     }
     if (cover <= 0.002 || shown * cover < 0.001) discard;
 
-    float n = billowAt(atlasPos);
+    vec2 billowFade = billowAt(atlasPos);
+    float n = billowFade.x;
     // Billows show most on the cooler surface; the hottest core stays smooth.
     float d = mix(1.0, 0.32 + 1.4 * smoothstep(0.1, 0.72, n), dk);
 
@@ -300,6 +363,8 @@ void main() {
     // Film response: saturated in the body, yellow-white only at the top.
     vec3 em = 1.0 - exp(-vec3(uK.x * E, uK.y * pow(E, 1.35), uK.z * E * E * E));
     em += uCore * smoothstep(2.2, 6.0, E) * vec3(0.55, 0.6, 0.7);
+    // Light fades out over a few cells inside a flame's edge.
+    em *= billowFade.y;
     // Soot in front of the cooler fire.
     float sd = S * max(0.0, 1.5 - 1.2 * n);
     float aS = (1.0 - exp(-sd * 1.5 * uSmokeVis)) * (1.0 - smoothstep(1.2, 4.5, E));
@@ -326,8 +391,13 @@ bool FireRenderer::init() {
     if (!billowProgram_.build("pyrovane-fire-billow", {kBillowVertexShader},
                               {kGLSLVersion, kGLSLPrelude, kFireShown, kBillowFragmentBody}))
         return false;
-    const bool samplers = program_.pointSamplers({{"uScal", 0}, {"uBillow", 1}, {"uEdges", 2}}) &&
-                          billowProgram_.pointSamplers({{"uScal", 0}, {"uVel", 1}});
+    if (!edgeProgram_.build("pyrovane-fire-edge", {kBillowVertexShader},
+                            {kGLSLVersion, kGLSLPrelude, kEdgeFragmentBody}))
+        return false;
+    const bool samplers =
+        program_.pointSamplers({{"uScal", 0}, {"uBillow", 1}, {"uEdges", 2}}) &&
+        billowProgram_.pointSamplers({{"uScal", 0}, {"uVel", 1}, {"uEdgeFade", 2}}) &&
+        edgeProgram_.pointSamplers({{"uScal", 0}});
     UniformFetch at(program_);
     auto shown = [](UniformFetch& from) {
         return ShownLocations{from("uSmokeVis"), from("uSmokeCol"), from("uDetail"), from("uCold")};
@@ -337,16 +407,22 @@ bool FireRenderer::init() {
     UniformFetch billowAt(billowProgram_);
     billowLocations_ = {billowAt("uAtlas"), billowAt("uCell"), billowAt("uTexelsPerCell"),
                         billowAt("uTime"), shown(billowAt)};
-    return samplers && at.complete() && billowAt.complete();
+    UniformFetch edgeAt(edgeProgram_);
+    edgeLocations_ = {edgeAt("uAtlas")};
+    return samplers && at.complete() && billowAt.complete() && edgeAt.complete();
 }
 
 void FireRenderer::release() {
     program_.release();
     billowProgram_.release();
+    edgeProgram_.release();
     billow_.release();
+    edge_.release();
     locations_ = {};
     billowLocations_ = {};
+    edgeLocations_ = {};
     billowFailedWidth_ = billowFailedHeight_ = 0;
+    edgeFailedWidth_ = edgeFailedHeight_ = 0;
 }
 
 int FireRenderer::billowTexelsPerCell(const FireSources& sources, const FireView& view) {
@@ -362,9 +438,21 @@ PassState FireRenderer::billowPass(const FireSources& sources) const {
     row.program = &billowProgram_;
     row.textures[0] = texture2D(sources.scalars);
     row.textures[1] = texture2D(sources.velocity);
+    row.textures[2] = texture2D(edge_.texture.name);
     row.blend = Blend::kOff;
     row.framebuffer = billow_.framebuffer;
     row.viewport = {0, 0, billow_.width(), billow_.height()};
+    return row;
+}
+
+PassState FireRenderer::edgePass(const FireSources& sources) const {
+    PassState row;
+    row.label = "pyrovane-fire-edge";
+    row.program = &edgeProgram_;
+    row.textures[0] = texture2D(sources.scalars);
+    row.blend = Blend::kOff;
+    row.framebuffer = edge_.framebuffer;
+    row.viewport = {0, 0, edge_.width(), edge_.height()};
     return row;
 }
 
@@ -390,7 +478,7 @@ bool FireRenderer::ensureBillowTarget(const FireSources& sources, const FireView
     if (billow_.framebuffer != 0 && billow_.width() == width && billow_.height() == height)
         return true;
     const bool reported = width == billowFailedWidth_ && height == billowFailedHeight_;
-    if (billow_.ensure(width, height, GL_RG16F, GL_LINEAR, GL_CLAMP_TO_EDGE, !reported)) {
+    if (billow_.ensure(width, height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE, !reported)) {
         billowFailedWidth_ = billowFailedHeight_ = 0;
         return true;
     }
@@ -399,11 +487,38 @@ bool FireRenderer::ensureBillowTarget(const FireSources& sources, const FireView
     return false;
 }
 
+bool FireRenderer::ensureEdgeTarget(const FireSources& sources) {
+    const int width = static_cast<int>(std::lround(sources.atlasWidth));
+    const int height = static_cast<int>(std::lround(sources.atlasHeight));
+    if (width <= 0 || height <= 0)
+        return false;
+    if (edge_.framebuffer != 0 && edge_.width() == width && edge_.height() == height)
+        return true;
+    const bool reported = width == edgeFailedWidth_ && height == edgeFailedHeight_;
+    if (edge_.ensure(width, height, GL_R8, GL_LINEAR, GL_CLAMP_TO_EDGE, !reported)) {
+        edgeFailedWidth_ = edgeFailedHeight_ = 0;
+        return true;
+    }
+    edgeFailedWidth_ = width;
+    edgeFailedHeight_ = height;
+    return false;
+}
+
 void FireRenderer::draw(const FireSources& sources, const FireView& view,
                         const RenderPreset& preset, PassCache& cache) {
-    if (program_.program() == 0 || billowProgram_.program() == 0 || sources.quads == nullptr ||
-        sources.quadCount <= 0 || !ensureBillowTarget(sources, view))
+    if (program_.program() == 0 || billowProgram_.program() == 0 || edgeProgram_.program() == 0 ||
+        sources.quads == nullptr || sources.quadCount <= 0 || !ensureBillowTarget(sources, view) ||
+        !ensureEdgeTarget(sources))
         return;
+    // Every texel the billow pass reads of the edge target lies inside a
+    // quad's cells, so that target needs no clear. A cold plume has no light
+    // to fade: the billow pass does not read it then.
+    if (!preset.cold) {
+        const GLuint e = edgeProgram_.program();
+        glProgramUniform2f(e, edgeLocations_.atlas, sources.atlasWidth, sources.atlasHeight);
+        if (applyPass(edgePass(sources), cache))
+            sources.quads->drawInstances(6, sources.quadCount);
+    }
     // The billow target's texels outside every drawn billow read as "none".
     PassState clearRow;
     clearRow.label = "pyrovane-fire-billow-clear";

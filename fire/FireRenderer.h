@@ -2,7 +2,9 @@
 // domain as flame light, soot and smoke into the fire target, one instanced
 // quad per FireQuad, clipped to the slice outlines or faded at the border.
 // Its billow texture comes from the billow pass ("pyrovane-fire-billow"),
-// drawn first over the atlas's cells into a target of the renderer's own.
+// drawn first over the atlas's cells into a target of the renderer's own. It
+// carries how far a flame's light fades at its edge, from the edge pass
+// ("pyrovane-fire-edge") drawn before it, a texel per atlas cell.
 #pragma once
 
 #include <cstdint>
@@ -46,16 +48,19 @@ class FireRenderer {
     // most 1.75 render pixels, and at least 2 (3 where a cell is under 2 pixels).
     static int billowTexelsPerCell(const FireSources& sources, const FireView& view);
 
-    // The billow pass's row: the gas and velocity on units 0 and 1, drawn
-    // without blending into the billow target over the atlas.
+    // The billow pass's row: the gas, velocity and edge fade on units 0 to 2,
+    // drawn without blending into the billow target over the atlas.
     PassState billowPass(const FireSources& sources) const;
+    // The edge pass's row: the gas on unit 0, drawn without blending into the
+    // edge target over the atlas.
+    PassState edgePass(const FireSources& sources) const;
     // The fire pass's row: the gas, the billow and the clip edges on units 0,
     // 1 and 2, premultiplied blending into the view's target.
     PassState pass(const FireSources& sources, const FireView& view) const;
-    // Draws the billow of every quad, then blends the fire of every quad into
-    // the view's target (cleared by the caller), in the look of `preset`.
-    // Nothing without the programs, quads or a billow target; the target is
-    // made once per atlas size and texel rate.
+    // Draws the edge fade and the billow of every quad, then blends the fire
+    // of every quad into the view's target (cleared by the caller), in the
+    // look of `preset`. Nothing without the programs, quads or the billow
+    // and edge targets; they are made once per atlas size and texel rate.
     void draw(const FireSources& sources, const FireView& view, const RenderPreset& preset,
               PassCache& cache);
 
@@ -67,6 +72,9 @@ class FireRenderer {
     struct BillowLocations {
         int atlas = -1, cell = -1, texelsPerCell = -1, time = -1;
         ShownLocations shown;
+    };
+    struct EdgeLocations {
+        int atlas = -1;
     };
     // Fetched once after linking.
     struct Locations {
@@ -83,13 +91,19 @@ class FireRenderer {
     // Makes the billow target for this atlas and view, once per size; false
     // when it cannot be made (logged once per size).
     bool ensureBillowTarget(const FireSources& sources, const FireView& view);
+    // The same for the edge target, a texel per atlas cell.
+    bool ensureEdgeTarget(const FireSources& sources);
 
     ShaderProgram program_;  // "pyrovane-fire"
     Locations locations_;
     ShaderProgram billowProgram_;  // "pyrovane-fire-billow"
     BillowLocations billowLocations_;
-    RenderTarget billow_;  // RG16F: the billow, and 1 where drawn
+    RenderTarget billow_;  // RGBA16F: the billow, 1 where drawn, the edge fade
     int billowFailedWidth_ = 0, billowFailedHeight_ = 0;
+    ShaderProgram edgeProgram_;  // "pyrovane-fire-edge"
+    EdgeLocations edgeLocations_;
+    RenderTarget edge_;  // R8, a texel per atlas cell: the share of light kept
+    int edgeFailedWidth_ = 0, edgeFailedHeight_ = 0;
 };
 
 }  // namespace tolix

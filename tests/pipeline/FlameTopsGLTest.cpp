@@ -47,9 +47,11 @@ double columnLeft(int column) {
 
 struct Picture {
     std::vector<uint8_t> rgba;
+    int width = kWidth, height = kHeight;
     int light(int x, int y) const {
         const uint8_t* p =
-            pixelAt(rgba, kWidth, kHeight, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            pixelAt(rgba, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                    static_cast<uint32_t>(x), static_cast<uint32_t>(y));
         return std::max(p[0], std::max(p[1], p[2]));
     }
 };
@@ -80,6 +82,32 @@ double topRowShare(const Picture& picture, int column) {
     return static_cast<double>(most) / tops;
 }
 
+// The share of the picture's flame tops that are hard: pixel columns whose
+// light, at the top of the flame, rises by 0.4 or more of the light just
+// below it in a single pixel. Only tops below the outline with light of 60
+// or more within ten pixels count; 0 when fewer than ten do.
+double hardTopShare(const Picture& picture) {
+    int tops = 0, hard = 0;
+    for (int x = 0; x < picture.width; ++x) {
+        int top = 0;
+        while (top < picture.height && picture.light(x, top) < kLit)
+            ++top;
+        if (top < 3 || top + 10 >= picture.height)
+            continue;
+        int below = 0;
+        for (int y = top; y < top + 10; ++y)
+            below = std::max(below, picture.light(x, y));
+        if (below < 60)
+            continue;
+        int rise = 0;
+        for (int y = top - 2; y < top + 10 && picture.light(x, y) < 0.9 * below; ++y)
+            rise = std::max(rise, picture.light(x, y + 1) - picture.light(x, y));
+        ++tops;
+        hard += rise >= 0.4 * below ? 1 : 0;
+    }
+    return tops < 10 ? 0.0 : static_cast<double>(hard) / tops;
+}
+
 // The largest change in light between the pixels either side of the column's
 // left and right box borders, where both lie inside the neighbouring slice;
 // -1 when no border does.
@@ -102,8 +130,10 @@ int boxBorderStep(const Picture& picture, int column, double reach) {
 
 class FlameTopsGLTest : public PipelineGLTest {
   protected:
-    void start(int type) {
-        ASSERT_TRUE(effect.instantiate(kWidth, kHeight));
+    void start(int type, uint32_t width = kWidth, uint32_t height = kHeight) {
+        width_ = static_cast<int>(width);
+        height_ = static_cast<int>(height);
+        ASSERT_TRUE(effect.instantiate(width, height));
         ASSERT_TRUE(effect.set("Layout", kColumns));
         ASSERT_TRUE(effect.set("Output", kOverBlack));
         ASSERT_TRUE(effect.set("Type", static_cast<float>(type)));
@@ -115,11 +145,12 @@ class FlameTopsGLTest : public PipelineGLTest {
         for (const int until = static_cast<int>(std::lround(seconds / kFrame)); frames_ < until;
              ++frames_)
             effect.frame(kFrame);
-        return Picture{effect.readOutput()};
+        return Picture{effect.readOutput(), width_, height_};
     }
 
   private:
     int frames_ = 0;
+    int width_ = kWidth, height_ = kHeight;
 };
 
 // No column puts many of its tops on one row: the head of a new flame is
@@ -135,7 +166,7 @@ TEST_F(FlameTopsGLTest, HeldFlamesEndRaggedAndNoBoxBorderShows) {
     const struct {
         double seconds, most;
     } checks[] = {{0.1, 0.75}, {0.25, 0.55}, {0.5, 0.55}, {1.0, 0.45}, {2.0, 0.45}, {4.0, 0.45}};
-    std::printf("%-12s top-row share at 0.1 0.25 0.5 1 2 4 s\n", "type");
+    std::printf("%-12s top-row share, hard tops at 0.1 0.25 0.5 1 2 4 s\n", "type");
     for (int type = 0; type < kTypeCount; ++type) {
         SCOPED_TRACE(kTypeNames[type]);
         std::printf("%-12s", kTypeNames[type]);
@@ -148,9 +179,25 @@ TEST_F(FlameTopsGLTest, HeldFlamesEndRaggedAndNoBoxBorderShows) {
                 EXPECT_EQ(boxBorderStep(picture, column, kBoxMargin), -1);
             }
             EXPECT_LT(share, check.most) << "held " << check.seconds << " s";
-            std::printf(" %5.2f", share);
+            std::printf(" %5.2f %4.2f", share, hardTopShare(picture));
         }
         std::printf("\n");
+        effect.deinstantiate();
+    }
+}
+
+// A flame's light fades out over a few pixels at its top, not in one: the
+// solver keeps the front of the gas one cell sharp, and a cell is about a
+// pixel here. Held for 1 s at 640x360, the share of tops that rise by 0.4 of
+// their light in one pixel was 0.44 to 0.74 with the light cut at the front,
+// and is 0.15 to 0.30 with it fading out.
+TEST_F(FlameTopsGLTest, HeldFlamesFadeOutAtTheirTops) {
+    for (const int type : {0, 1, 2, 3}) {
+        SCOPED_TRACE(kTypeNames[type]);
+        start(type, 640, 360);
+        const double hard = hardTopShare(heldFor(1.0));
+        std::printf("%-12s hard tops at 1 s, 640x360: %4.2f\n", kTypeNames[type], hard);
+        EXPECT_LT(hard, 0.4);
         effect.deinstantiate();
     }
 }
