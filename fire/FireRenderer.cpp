@@ -421,8 +421,8 @@ void FireRenderer::release() {
     locations_ = {};
     billowLocations_ = {};
     edgeLocations_ = {};
-    billowFailedWidth_ = billowFailedHeight_ = 0;
-    edgeFailedWidth_ = edgeFailedHeight_ = 0;
+    billowFailed_ = {};
+    edgeFailed_ = {};
 }
 
 int FireRenderer::billowTexelsPerCell(const FireSources& sources, const FireView& view) {
@@ -469,39 +469,31 @@ PassState FireRenderer::pass(const FireSources& sources, const FireView& view) c
     return row;
 }
 
-bool FireRenderer::ensureBillowTarget(const FireSources& sources, const FireView& view) {
-    const int perCell = billowTexelsPerCell(sources, view);
-    const int width = static_cast<int>(std::lround(sources.atlasWidth)) * perCell;
-    const int height = static_cast<int>(std::lround(sources.atlasHeight)) * perCell;
+bool FireRenderer::ensureTarget(RenderTarget& target, int width, int height, uint32_t format,
+                                FailedSize& failed) {
     if (width <= 0 || height <= 0)
         return false;
-    if (billow_.framebuffer != 0 && billow_.width() == width && billow_.height() == height)
+    if (target.framebuffer != 0 && target.width() == width && target.height() == height)
         return true;
-    const bool reported = width == billowFailedWidth_ && height == billowFailedHeight_;
-    if (billow_.ensure(width, height, GL_RGBA16F, GL_LINEAR, GL_CLAMP_TO_EDGE, !reported)) {
-        billowFailedWidth_ = billowFailedHeight_ = 0;
+    const bool reported = width == failed.width && height == failed.height;
+    if (target.ensure(width, height, format, GL_LINEAR, GL_CLAMP_TO_EDGE, !reported)) {
+        failed = {};
         return true;
     }
-    billowFailedWidth_ = width;
-    billowFailedHeight_ = height;
+    failed = {width, height};
     return false;
 }
 
+bool FireRenderer::ensureBillowTarget(const FireSources& sources, const FireView& view) {
+    const int perCell = billowTexelsPerCell(sources, view);
+    return ensureTarget(billow_, static_cast<int>(std::lround(sources.atlasWidth)) * perCell,
+                        static_cast<int>(std::lround(sources.atlasHeight)) * perCell, GL_RGBA16F,
+                        billowFailed_);
+}
+
 bool FireRenderer::ensureEdgeTarget(const FireSources& sources) {
-    const int width = static_cast<int>(std::lround(sources.atlasWidth));
-    const int height = static_cast<int>(std::lround(sources.atlasHeight));
-    if (width <= 0 || height <= 0)
-        return false;
-    if (edge_.framebuffer != 0 && edge_.width() == width && edge_.height() == height)
-        return true;
-    const bool reported = width == edgeFailedWidth_ && height == edgeFailedHeight_;
-    if (edge_.ensure(width, height, GL_R8, GL_LINEAR, GL_CLAMP_TO_EDGE, !reported)) {
-        edgeFailedWidth_ = edgeFailedHeight_ = 0;
-        return true;
-    }
-    edgeFailedWidth_ = width;
-    edgeFailedHeight_ = height;
-    return false;
+    return ensureTarget(edge_, static_cast<int>(std::lround(sources.atlasWidth)),
+                        static_cast<int>(std::lround(sources.atlasHeight)), GL_R8, edgeFailed_);
 }
 
 void FireRenderer::draw(const FireSources& sources, const FireView& view,

@@ -88,8 +88,15 @@ class FireRenderer {
                      const RenderPreset& preset) const;
     void setBillowUniforms(const FireSources& sources, const FireView& view,
                            const RenderPreset& preset) const;
-    // Makes the billow target for this atlas and view, once per size; false
-    // when it cannot be made (logged once per size).
+    // The size a target of the renderer's own last failed to be made at.
+    struct FailedSize {
+        int width = 0, height = 0;
+    };
+    // Makes `target` at `width` x `height` once per size; false when it
+    // cannot be made, logged once per failed size (kept in `failed`).
+    static bool ensureTarget(RenderTarget& target, int width, int height, uint32_t format,
+                             FailedSize& failed);
+    // The billow target for this atlas and view (see ensureTarget).
     bool ensureBillowTarget(const FireSources& sources, const FireView& view);
     // The same for the edge target, a texel per atlas cell.
     bool ensureEdgeTarget(const FireSources& sources);
@@ -99,11 +106,11 @@ class FireRenderer {
     ShaderProgram billowProgram_;  // "pyrovane-fire-billow"
     BillowLocations billowLocations_;
     RenderTarget billow_;  // RGBA16F: the billow, 1 where drawn, the edge fade
-    int billowFailedWidth_ = 0, billowFailedHeight_ = 0;
+    FailedSize billowFailed_;
     ShaderProgram edgeProgram_;  // "pyrovane-fire-edge"
     EdgeLocations edgeLocations_;
     RenderTarget edge_;  // R8, a texel per atlas cell: the share of light kept
-    int edgeFailedWidth_ = 0, edgeFailedHeight_ = 0;
+    FailedSize edgeFailed_;
 };
 
 }  // namespace tolix

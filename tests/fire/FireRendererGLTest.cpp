@@ -18,6 +18,7 @@
 #include "gl/RenderTarget.h"
 #include "gl/Texture.h"
 #include "gl/VertexStream.h"
+#include "tests/gl/LogLines.h"
 #include "tests/support/GLTestContext.h"
 
 namespace {
@@ -140,6 +141,8 @@ class FireRendererGLTest : public testsupport::GLTest {
             preset, cache);
         tolix::setPremultipliedBlend(false);
         image.texels.resize(static_cast<size_t>(image.width) * image.height * 4);
+        // From the target, whatever the renderer left bound.
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
         glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_FLOAT, image.texels.data());
         return image;
     }
@@ -463,6 +466,31 @@ TEST_F(FireRendererGLTest, TopRowOfTheTargetIsOutputYZeroAndTheDomainKeepsToItsC
     EXPECT_EQ(image.at(15, 11).r, 0.0f) << "bottom-right pixel";
     EXPECT_EQ(image.at(0, 11).r, 0.0f) << "bottom-left pixel";
     EXPECT_EQ(image.at(15, 0).r, 0.0f) << "top-right pixel";
+}
+
+// A billow target wider than any texture draws no fire, and is logged once
+// per size rather than once per frame; a size that fits draws again.
+TEST_F(FireRendererGLTest, ABillowTargetTooLargeDrawsNoFireAndIsLoggedOncePerSize) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    fillGas(8, 8, [](int, int) { return Gas{1.0f, 0.0f}; });
+    setEdges({});
+    setQuads({plainQuad(8, 8)});
+    testsupport::LogLines log;
+    // Cells of one output pixel take three billow texels: one texel too many.
+    const float tooWide = static_cast<float>(maxSize / 3 + 1);
+    for (const float atlasWidth : {tooWide, tooWide, tooWide, tooWide + 1.0f}) {
+        sources.atlasWidth = atlasWidth;
+        EXPECT_EQ(draw(8, 8, 1.0f, plainFilm(1.0f)).at(4, 4).a, 0.0f) << atlasWidth;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << atlasWidth;
+    }
+    ASSERT_EQ(log.get().size(), 2u) << "one line for each failed size";
+    EXPECT_EQ(log.get()[0].rfind("TOLIX fbo incomplete", 0), 0u) << log.get()[0];
+    EXPECT_NE(log.get()[1].find(std::to_string(3 * (maxSize / 3 + 2)) + "x24"), std::string::npos)
+        << log.get()[1];
+
+    sources.atlasWidth = 8.0f;
+    EXPECT_NEAR(draw(8, 8, 1.0f, plainFilm(1.0f)).at(4, 4).r, 0.798f, 2e-3);
 }
 
 TEST_F(FireRendererGLTest, EveryTypeRendersItsHueWithoutNaN) {
