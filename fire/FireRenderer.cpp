@@ -181,8 +181,8 @@ void main() {
 // allows: three and a half cells across and four and a half up and down (tops
 // soften most) in a flame that fills a ring ten cells out (four reads, on the
 // diagonals), down to about half a cell in a flame too small to fill any of
-// it, so small flames and thin tongues keep their light. Gas that does not glow and
-// gas deep inside a flame take five reads.
+// it, so small flames and thin tongues keep their light. Gas that does not
+// glow takes one read, gas deep inside a flame five.
 const char* const kEdgeFragmentBody = R"GLSL(
 uniform sampler2D uScal;
 uniform vec2 uAtlas;
